@@ -1,7 +1,6 @@
 #include "ScriptedPrompter.h"
 
-int ScriptedPrompter::messageBox(const QString& text, const QString& caption, int flags)
-{
+int ScriptedPrompter::messageBox(const QString& text, const QString& caption, int flags) {
     messages.append({text, caption, flags});
     if (!answers.isEmpty())
         return answers.dequeue();
@@ -10,15 +9,13 @@ int ScriptedPrompter::messageBox(const QString& text, const QString& caption, in
                                                                           : BoxAnswer::Ok;
 }
 
-QString ScriptedPrompter::openFileName(const QString& caption, const QString&, const QString&)
-{
+QString ScriptedPrompter::openFileName(const QString& caption, const QString&, const QString&) {
     dialogCaptions.append(caption);
     return openFileNames.isEmpty() ? QString() : openFileNames.dequeue();
 }
 
 QString ScriptedPrompter::saveFileName(const QString& caption, const QString&, const QString&,
-                                       QString* selectedFilter)
-{
+                                       QString* selectedFilter) {
     dialogCaptions.append(caption);
     const QString filter = saveFilters.isEmpty() ? QString() : saveFilters.dequeue();
     if (selectedFilter)
@@ -26,19 +23,16 @@ QString ScriptedPrompter::saveFileName(const QString& caption, const QString&, c
     return saveFileNames.isEmpty() ? QString() : saveFileNames.dequeue();
 }
 
-QString ScriptedPrompter::folderName(const QString& caption, const QString&)
-{
+QString ScriptedPrompter::folderName(const QString& caption, const QString&) {
     dialogCaptions.append(caption);
     return folderNames.isEmpty() ? QString() : folderNames.dequeue();
 }
 
-std::optional<QFont> ScriptedPrompter::font(const QFont&)
-{
+std::optional<QFont> ScriptedPrompter::font(const QFont&) {
     return fonts.isEmpty() ? std::nullopt : fonts.dequeue();
 }
 
-QStringList ScriptedPrompter::texts() const
-{
+QStringList ScriptedPrompter::texts() const {
     QStringList result;
     for (const Message& m : messages)
         result.append(m.text);
