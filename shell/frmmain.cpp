@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -103,14 +104,16 @@ void Tfrm_main::buildMenus() {
                                        &Tfrm_main::dxBtnpersonhzClick);
     QAction* bthz =
         addCommandItem("dxbthz", QStringLiteral("统计汇总"), "gather", &Tfrm_main::dxbthzClick);
-    // Commands on no bar and in no sub-menu.
-    addCommandItem("dxBtnyhgl", QStringLiteral("用户管理"), "sysset", &Tfrm_main::dxBtnyhglClick);
-    addCommandItem("dxBtnarea", QStringLiteral("地区设置"), "sysset", &Tfrm_main::dxBtnareaClick);
-    addCommandItem("dxBtneduset", QStringLiteral("学历设置"), "sysset",
-                   &Tfrm_main::dxBtnedusetClick);
-    addCommandItem("dxBtndwlb", QStringLiteral("单位类别"), "sysset", &Tfrm_main::dxBtndwlbClick);
-    addCommandItem("dxBtndatain", QStringLiteral("数据导入"), "sysupdate",
-                   &Tfrm_main::dxBtndatainClick);
+    QAction* users = addCommandItem("dxBtnyhgl", QStringLiteral("用户管理"), "sysset",
+                                    &Tfrm_main::dxBtnyhglClick);
+    QAction* areas = addCommandItem("dxBtnarea", QStringLiteral("地区设置"), "sysset",
+                                    &Tfrm_main::dxBtnareaClick);
+    QAction* education = addCommandItem("dxBtneduset", QStringLiteral("学历设置"), "sysset",
+                                        &Tfrm_main::dxBtnedusetClick);
+    QAction* unitCategories = addCommandItem("dxBtndwlb", QStringLiteral("单位类别"), "sysset",
+                                             &Tfrm_main::dxBtndwlbClick);
+    QAction* datain = addCommandItem("dxBtndatain", QStringLiteral("数据导入"), "sysupdate",
+                                     &Tfrm_main::dxBtndatainClick);
 
     auto* support = new QAction(QStringLiteral("技术支持：请与本单位人事部门联系"), this);
     support->setObjectName(QStringLiteral("dxStaticSupport"));
@@ -118,18 +121,6 @@ void Tfrm_main::buildMenus() {
     support->setEnabled(false);
     support->setVisible(false);
 
-    // The main bar "主菜单", hidden when the window opens.
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("主菜单"));
-    bar->addAction(grzl);
-    bar->addSeparator();
-    bar->addAction(dataout);
-    bar->addSeparator();
-    bar->addAction(exit);
-    bar->addAction(support);
-    bar->setVisible(false);
-
-    // Sub-menus that are defined but placed on no bar.
     auto addSubMenu = [this](const char* name, const QString& title,
                              std::initializer_list<QAction*> items) {
         auto* menu = new QMenu(title, this);
@@ -141,13 +132,63 @@ void Tfrm_main::buildMenus() {
             else
                 menu->addSeparator();
         }
+        return menu;
     };
-    addSubMenu("dxSubsysset", QStringLiteral("系统设置(&S)"), {});
+    QMenu* sysset = addSubMenu("dxSubsysset", QStringLiteral("系统设置(&S)"),
+                               {users, areas, education, unitCategories});
     addSubMenu("dxSubpersonsb", QStringLiteral("个人申报(&B)"), {grzl});
     addSubMenu("dxSubfirstsh", QStringLiteral("初级审核(&F)"), {firstsh, special});
     addSubMenu("dxSubmavinsh", QStringLiteral("专家评定(&M)"), {mavin});
     addSubMenu("dxSubgather", QStringLiteral("统计汇总(&H)"), {mavinhz, personhz, nullptr, bthz});
-    addSubMenu("dxSubdata", QStringLiteral("数据管理(&W)"), {});
+    QMenu* dataMenu = addSubMenu("dxSubdata", QStringLiteral("数据管理(&W)"), {datain});
+
+    // The main bar "主菜单", hidden when the window opens. Besides the dossier, the export
+    // and exit it carries the code tables and the import, which have no dashboard button.
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("主菜单"));
+    bar->addMenu(sysset);
+    bar->addAction(grzl);
+    bar->addSeparator();
+    bar->addAction(dataout);
+    bar->addMenu(dataMenu);
+    bar->addSeparator();
+    bar->addAction(exit);
+    bar->addAction(support);
+    bar->setVisible(false);
+
+    // F10 and Alt on its own bring the bar into view (see keyReleaseEvent), and so does a
+    // right click on the dashboard.
+    auto* showMenu = new QAction(this);
+    showMenu->setObjectName(QStringLiteral("actShowMenu"));
+    showMenu->setShortcut(Qt::Key_F10);
+    addAction(showMenu);
+    connect(showMenu, &QAction::triggered, this, &Tfrm_main::ShowMainMenu);
+    pnlMain->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pnlMain, &QWidget::customContextMenuRequested, this,
+            [this] { menuBar()->setVisible(true); });
+}
+
+void Tfrm_main::ShowMainMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setVisible(true);
+    // The first menu opens, so the keyboard can go on from there.
+    bar->setActiveAction(bar->actions().constFirst());
+}
+
+void Tfrm_main::keyPressEvent(QKeyEvent* event) {
+    // Platforms differ in whether the Alt press itself carries the Alt modifier.
+    altAlone_ = event->key() == Qt::Key_Alt &&
+                (event->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+    QMainWindow::keyPressEvent(event);
+}
+
+void Tfrm_main::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Alt && altAlone_) {
+        altAlone_ = false;
+        ShowMainMenu();
+        return;
+    }
+    QMainWindow::keyReleaseEvent(event);
 }
 
 void Tfrm_main::buildStatusBar() {

@@ -18,6 +18,8 @@ public:
 
     // Runs the command of the given number (menu items and dashboard buttons).
     void DispatchCommand(int command);
+    // Brings the hidden menu bar into view and opens its first menu (F10, Alt).
+    void ShowMainMenu();
 
 public Q_SLOTS:
     void FormActivate();
@@ -41,6 +43,8 @@ public Q_SLOTS:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     void FormCreate(const QString& programFolder);
@@ -61,4 +65,5 @@ private:
     QLabel* userValue_ = nullptr;
     QString serverName_; // never filled: the server item stays empty
     bool activated_ = false;
+    bool altAlone_ = false; // Alt is down and no other key came with it
 };

@@ -8,7 +8,9 @@
 #include "frmmain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDate>
 #include <QDir>
 #include <QImage>
@@ -50,9 +52,12 @@ void MainWindowTest::startUpState() {
     // The main bar, then the sub-menus that are placed on no bar.
     QStringList onBar;
     for (QAction* action : window.menuBar()->actions())
-        onBar << (action->isSeparator() ? QStringLiteral("|") : action->objectName());
-    QCOMPARE(onBar, QStringList({QStringLiteral("dxBtngrzl"), QStringLiteral("|"),
-                                 QStringLiteral("dxBtndataout"), QStringLiteral("|"),
+        onBar << (action->isSeparator() ? QStringLiteral("|")
+                  : action->menu()      ? action->text()
+                                        : action->objectName());
+    QCOMPARE(onBar, QStringList({QStringLiteral("系统设置(&S)"), QStringLiteral("dxBtngrzl"),
+                                 QStringLiteral("|"), QStringLiteral("dxBtndataout"),
+                                 QStringLiteral("数据管理(&W)"), QStringLiteral("|"),
                                  QStringLiteral("dxBtnexit"), QStringLiteral("dxStaticSupport")}));
     auto* support = Child<QAction>(&window, QStringLiteral("dxStaticSupport"));
     QVERIFY(!support->isVisible() && !support->isEnabled());
@@ -61,7 +66,13 @@ void MainWindowTest::startUpState() {
     QCOMPARE(gather->actions().size(), 4);
     QVERIFY(gather->actions().at(2)->isSeparator());
     QCOMPARE(gather->actions().at(3)->objectName(), QStringLiteral("dxbthz"));
-    QVERIFY(Child<QMenu>(&window, QStringLiteral("dxSubsysset"))->actions().isEmpty());
+    QStringList sysset;
+    for (QAction* action : Child<QMenu>(&window, QStringLiteral("dxSubsysset"))->actions())
+        sysset << action->objectName();
+    QCOMPARE(sysset, QStringList({QStringLiteral("dxBtnyhgl"), QStringLiteral("dxBtnarea"),
+                                  QStringLiteral("dxBtneduset"), QStringLiteral("dxBtndwlb")}));
+    QCOMPARE(Child<QMenu>(&window, QStringLiteral("dxSubdata"))->actions(),
+             QList<QAction*>({Child<QAction>(&window, QStringLiteral("dxBtndatain"))}));
     QCOMPARE(Child<QMenu>(&window, QStringLiteral("dxSubfirstsh"))->actions().size(), 2);
 
     auto* dossier = Child<TLabelButton>(&window, QStringLiteral("butDossier"));
@@ -214,4 +225,86 @@ void MainWindowTest::loginOnFirstActivationShowsYear() {
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(logins, 1);
+}
+
+void MainWindowTest::menuCommandsReachedByTheUser_data() {
+    QTest::addColumn<QString>("reveal"); // how the user brings the menu bar into view
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("users") << "F10"
+                           << "dxSubsysset"
+                           << "dxBtnyhgl"
+                           << "Tfrm_yhgl 5";
+    QTest::newRow("areas") << "Alt"
+                           << "dxSubsysset"
+                           << "dxBtnarea"
+                           << "Tfrm_yhgl 6";
+    QTest::newRow("education") << "right click"
+                               << "dxSubsysset"
+                               << "dxBtneduset"
+                               << "Tfrm_yhgl 8";
+    QTest::newRow("unit categories") << "F10"
+                                     << "dxSubsysset"
+                                     << "dxBtndwlb"
+                                     << "Tfrm_yhgl 9";
+    QTest::newRow("import") << "Alt"
+                            << "dxSubdata"
+                            << "dxBtndatain"
+                            << "Tfrm_dataoutOrin 20";
+}
+
+// The code tables and the import have no dashboard button: the user brings the hidden menu
+// bar into view and picks them from its sub-menus with the mouse.
+void MainWindowTest::menuCommandsReachedByTheUser() {
+    QFETCH(QString, reveal);
+    QFETCH(QString, menu);
+    QFETCH(QString, item);
+    QFETCH(QString, opened);
+    TestEnvironment env;
+    Tfrm_main window(env.programFolder());
+    bool loggedIn = false;
+    WhenModalShown([&loggedIn](QDialog* login) {
+        login->accept();
+        loggedIn = true;
+    });
+    window.show();
+    QTRY_VERIFY(loggedIn);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QMenuBar* bar = window.menuBar();
+    QVERIFY(bar->isHidden());
+
+    if (reveal == QLatin1String("F10")) {
+        QTest::keyClick(&window, Qt::Key_F10);
+    } else if (reveal == QLatin1String("Alt")) {
+        QTest::keyClick(&window, Qt::Key_Alt);
+    } else {
+        auto* dashboard = Child<QWidget>(&window, QStringLiteral("pnlMain"));
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                     dashboard->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(dashboard, &rightClick);
+    }
+    QTRY_VERIFY(bar->isVisible());
+    // The keyboard opens the first menu; the mouse goes on from any state.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        QCOMPARE(popup->objectName(), QStringLiteral("dxSubsysset"));
+        popup->close();
+    }
+
+    QStringList windows;
+    for (const char* name : {"Tfrm_yhgl", "Tfrm_dataoutOrin"}) {
+        const QString className = QLatin1String(name);
+        RegisterWorkWindow(className, [&windows, className](QWidget*) {
+            windows << className + QLatin1Char(' ') + QString::number(WindowMode);
+        });
+    }
+    auto* subMenu = Child<QMenu>(&window, menu);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(subMenu->menuAction()).center());
+    QTRY_VERIFY(subMenu->isVisible());
+    QTest::mouseClick(subMenu, Qt::LeftButton, {},
+                      subMenu->actionGeometry(Child<QAction>(&window, item)).center());
+    UnregisterWorkWindows();
+    QCOMPARE(windows, QStringList({opened}));
+    QVERIFY(!subMenu->isVisible());
 }

@@ -10,6 +10,8 @@ private Q_SLOTS:
     void dashboardLayout();
     void commands_data();
     void commands();
+    void menuCommandsReachedByTheUser_data();
+    void menuCommandsReachedByTheUser();
     void exitCommandEndsTheProgram();
     void loginOnFirstActivationShowsYear();
 };
