@@ -1,0 +1,253 @@
+// Carrying an applicant forward into another year, against a real database file: every
+// column of every applicant table filled, the copy compared column by column with the
+// rules, the old year untouched, and refusals and failures writing nothing.
+
+#include "AdoDbCustom.h"
+#include "ApplicantCarryForward.h"
+#include "DatabaseError.h"
+#include "SystemInfo.h"
+#include "TestDatabase.h"
+#include "TestEnvironment.h"
+
+#include <QSqlDatabase>
+#include <QTest>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace ApplicantCarryForward;
+
+namespace {
+
+const QString OldId = u"0123456789ABCDEF0123456789ABCDEF"_s;
+const QString OtherId = u"FEDCBA9876543210FEDCBA9876543210"_s;
+
+struct TableColumn {
+    QString name;
+    QString type;
+};
+
+QList<TableColumn> schemaColumns(DirectDatabase& db, const QString& table) {
+    QList<TableColumn> columns;
+    for (const QVariantList& row : db.rows(u"pragma table_info("_s + table + u")"_s))
+        columns.append({row.at(1).toString(), row.at(2).toString()});
+    return columns;
+}
+
+// A value of the column's own storage type that differs per column and row; binary columns
+// carry zero bytes, so a copy through text would show.
+QVariant sampleValue(const TableColumn& column, int row) {
+    if (column.name.compare(u"f_index"_s, Qt::CaseInsensitive) == 0)
+        return row + 1;
+    if (column.type == u"INTEGER"_s)
+        return 40 + row;
+    if (column.type == u"REAL"_s)
+        return 12.5 + row;
+    if (column.type == u"BLOB"_s)
+        return QByteArray("rich\0text-", 10) + column.name.toLatin1() + QByteArray::number(row);
+    return column.name + u"-值-"_s + QString::number(row);
+}
+
+// Two rows in each table with several rows per applicant, one in the others.
+void fillApplicant(DirectDatabase& db, const QString& id, const QString& year,
+                   const QString& card) {
+    for (const CarriedTable& table : CarryRules()) {
+        const QList<TableColumn> columns = schemaColumns(db, table.name);
+        const bool single = table.name == u"t_grzl"_s || table.name == u"t_grzlother"_s ||
+                            table.name == u"t_cointrod"_s || table.name == u"t_kjal"_s;
+        for (int row = 0; row < (single ? 1 : 2); ++row) {
+            QStringList names;
+            QStringList marks;
+            QVariantList values;
+            for (const TableColumn& column : columns) {
+                names.append(column.name);
+                marks.append(u"?"_s);
+                if (column.name.compare(u"f_id"_s, Qt::CaseInsensitive) == 0)
+                    values.append(id);
+                else if (column.name.compare(u"f_year"_s, Qt::CaseInsensitive) == 0)
+                    values.append(year);
+                else if (column.name == u"f_cardid"_s)
+                    values.append(card);
+                else
+                    values.append(sampleValue(column, row));
+            }
+            QVERIFY(db.exec(u"insert into "_s + table.name + u"("_s + names.join(u',') +
+                                u") values("_s + marks.join(u',') + u")"_s,
+                            values));
+        }
+    }
+}
+
+// Every row of every applicant table with the storage type of each value, for comparing
+// the database before and after.
+QList<QVariantList> snapshot(DirectDatabase& db) {
+    QList<QVariantList> all;
+    for (const CarriedTable& table : CarryRules()) {
+        for (const QVariantList& row :
+             db.rows(u"select * from "_s + table.name + u" order by rowid"_s)) {
+            QVariantList tagged{table.name};
+            tagged.append(row);
+            all.append(tagged);
+        }
+    }
+    return all;
+}
+
+int rowsOfYear(DirectDatabase& db, const QString& year) {
+    int total = 0;
+    for (const CarriedTable& table : CarryRules()) {
+        const QString yearColumn = table.name == u"t_cointrod"_s ? u"F_year"_s : u"f_year"_s;
+        total +=
+            db.value(u"select count(*) from "_s + table.name + u" where "_s + yearColumn + u"=?"_s,
+                     {year})
+                .toInt();
+    }
+    return total;
+}
+
+} // namespace
+
+class TestCarryForward : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void rulesCoverEveryColumn();
+    void copiesEveryRowByTheRules();
+    void applicantAlreadyInTargetYearIsLeftAlone();
+    void failureWritesNothing_data();
+    void failureWritesNothing();
+
+private:
+    std::unique_ptr<TestEnvironment> env_;
+};
+
+void TestCarryForward::init() {
+    env_ = std::make_unique<TestEnvironment>();
+    QVERIFY(CreateTestDatabase());
+}
+
+void TestCarryForward::cleanup() {
+    env_.reset();
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+}
+
+void TestCarryForward::rulesCoverEveryColumn() {
+    DirectDatabase db;
+    QCOMPARE(CarryRules().size(), 15);
+    for (const CarriedTable& table : CarryRules()) {
+        QStringList expected;
+        for (const TableColumn& column : schemaColumns(db, table.name))
+            expected.append(column.name.toLower());
+        QStringList ruled;
+        for (const CarriedColumn& column : table.columns)
+            ruled.append(column.name.toLower());
+        QCOMPARE(ruled, expected);
+    }
+}
+
+void TestCarryForward::copiesEveryRowByTheRules() {
+    DirectDatabase db;
+    fillApplicant(db, OldId, u"2026"_s, u"35010219800101123X"_s);
+    // Another applicant's rows with high numbers: fresh numbers go above them.
+    QVERIFY(db.exec(u"insert into t_study(f_id,f_year,f_index) values(?,?,41)"_s,
+                    {OtherId, u"2026"_s}));
+    const QList<QVariantList> before = snapshot(db);
+
+    const Outcome outcome = CarryForward({OldId}, u"2027"_s);
+    QCOMPARE(outcome.copied.size(), 1);
+    QVERIFY(outcome.alreadyPresent.isEmpty());
+    const QString newId = outcome.copied.first().second;
+    QCOMPARE(outcome.copied.first().first, OldId);
+    QVERIFY(newId != OldId);
+    QCOMPARE(newId.size(), 32);
+
+    for (const CarriedTable& table : CarryRules()) {
+        const QString order = u" order by rowid"_s;
+        const QList<QVariantList> oldRows =
+            db.rows(u"select * from "_s + table.name + u" where f_id=?"_s + order, {OldId});
+        const QList<QVariantList> newRows =
+            db.rows(u"select * from "_s + table.name + u" where f_id=?"_s + order, {newId});
+        QCOMPARE(newRows.size(), oldRows.size());
+        qint64 lastIndex = 0;
+        for (int r = 0; r < newRows.size(); ++r) {
+            for (int c = 0; c < table.columns.size(); ++c) {
+                const CarriedColumn& column = table.columns.at(c);
+                const QVariant oldValue = oldRows.at(r).at(c);
+                const QVariant newValue = newRows.at(r).at(c);
+                const QByteArray where = (table.name + u"."_s + column.name).toUtf8();
+                switch (column.rule) {
+                case ColumnRule::Copy:
+                    QVERIFY2(newValue == oldValue && newValue.typeId() == oldValue.typeId(),
+                             where.constData());
+                    break;
+                case ColumnRule::NewId:
+                    QCOMPARE(newValue.toString(), newId);
+                    break;
+                case ColumnRule::TargetYear:
+                    QCOMPARE(newValue.toString(), u"2027"_s);
+                    break;
+                case ColumnRule::FreshIndex:
+                    // Above every number in the table, never 1 to 5, in the old order.
+                    QVERIFY2(newValue.toLongLong() > std::max<qint64>(lastIndex, 5),
+                             where.constData());
+                    if (table.name == u"t_study"_s)
+                        QVERIFY(newValue.toLongLong() > 41);
+                    lastIndex = newValue.toLongLong();
+                    break;
+                case ColumnRule::Clear:
+                    QVERIFY2(newValue.isNull(), where.constData());
+                    break;
+                }
+            }
+        }
+    }
+    // The old year is exactly as it was.
+    QList<QVariantList> untouched = snapshot(db);
+    untouched.removeIf([&](const QVariantList& row) { return row.at(1) == newId; });
+    QCOMPARE(untouched, before);
+}
+
+void TestCarryForward::applicantAlreadyInTargetYearIsLeftAlone() {
+    DirectDatabase db;
+    fillApplicant(db, OldId, u"2026"_s, u"35010219800101123X"_s);
+    // The same person already entered for 2027, the check character in lower case.
+    QVERIFY(db.exec(u"insert into t_grzl(f_id,f_year,f_name,f_cardid) values(?,?,?,?)"_s,
+                    {OtherId, u"2027"_s, u"张三"_s, u"35010219800101123x"_s}));
+    const QList<QVariantList> before = snapshot(db);
+
+    const Outcome outcome = CarryForward({OldId}, u"2027"_s);
+    QVERIFY(outcome.copied.isEmpty());
+    QCOMPARE(outcome.alreadyPresent.size(), 1);
+    QVERIFY(outcome.alreadyPresent.first().contains(u"35010219800101123X"_s));
+    QCOMPARE(snapshot(db), before);
+}
+
+void TestCarryForward::failureWritesNothing_data() {
+    QTest::addColumn<QString>("obstacle");
+    // The last table's copy fails after fourteen tables were written.
+    QTest::newRow("last table refuses") << u"create trigger refuse before insert on t_study "
+                                           u"begin select raise(abort, 'refused'); end"_s;
+    QTest::newRow("database locked") << u"begin immediate"_s;
+}
+
+void TestCarryForward::failureWritesNothing() {
+    QFETCH(QString, obstacle);
+    const std::chrono::milliseconds savedTimeout = TDbConnect::CommandTimeout();
+    TDbConnect::SetCommandTimeout(std::chrono::milliseconds(100));
+    {
+        DirectDatabase db;
+        fillApplicant(db, OldId, u"2026"_s, u"35010219800101123X"_s);
+        DirectDatabase other;
+        QVERIFY(other.exec(obstacle));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, CarryForward({OldId}, u"2027"_s));
+        if (obstacle.startsWith(u"begin"_s))
+            QVERIFY(other.exec(u"rollback"_s));
+        QCOMPARE(rowsOfYear(db, u"2027"_s), 0);
+    }
+    TDbConnect::SetCommandTimeout(savedTimeout);
+}
+
+QTEST_GUILESS_MAIN(TestCarryForward)
+#include "tst_carryforward.moc"
