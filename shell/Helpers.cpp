@@ -228,6 +228,11 @@ QByteArray SubstituteBytes(const QByteArray& text, const QByteArray& alphabet) {
     return s;
 }
 
+QString EscapeQuotes(const QString& text) {
+    QString result = text;
+    return result.replace(QLatin1Char('\''), QChar(0x2019));
+}
+
 QString SubstituteChars(const QString& text, const QString& alphabet) {
     return FromGbkBytes(SubstituteBytes(GbkBytes(text), GbkBytes(alphabet)));
 }

@@ -59,6 +59,9 @@ QString PadLines(const QString& text, int lineCount, int width);
 void WrapText(const QString& text, int width, int& lineCount, QString& result);
 
 QString SubstituteChars(const QString& text, const QString& alphabet);
+// The text with every ASCII apostrophe replaced by the full-width "’", as the free texts of
+// the evaluation and summary tables are stored.
+QString EscapeQuotes(const QString& text);
 // The same substitution on GBK bytes.
 QByteArray SubstituteBytes(const QByteArray& text, const QByteArray& alphabet);
 

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -16,8 +17,8 @@ const QString FalseText = QStringLiteral("False");
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 } // namespace
 
-// Editors by column kind: line edit, date picker, editable pick list; check and button
-// cells have no editor.
+// Editors by column kind: line edit, date picker, editable pick list, multi-line memo;
+// check and button cells have no editor.
 class FlatGridDelegate : public QStyledItemDelegate {
 public:
     explicit FlatGridDelegate(FlatGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -40,17 +41,25 @@ public:
             editor->addItems(column.pickList);
             return editor;
         }
+        case GridColumn::Kind::Memo: {
+            auto* editor = new QPlainTextEdit(parent);
+            editor->setFrameShape(QFrame::NoFrame);
+            editor->setTabChangesFocus(true);
+            return editor;
+        }
         case GridColumn::Kind::Check:
         case GridColumn::Kind::Button:
             return nullptr;
         case GridColumn::Kind::Text:
-        case GridColumn::Kind::Memo:
             break;
         }
         auto* editor =
             qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
-        if (editor)
+        if (editor) {
             editor->setFrame(false);
+            if (column.maxLength > 0)
+                editor->setMaxLength(column.maxLength);
+        }
         return editor;
     }
 
@@ -76,10 +85,21 @@ public:
             after = combo->currentText();
         else if (auto* line = qobject_cast<QLineEdit*>(editor))
             after = line->text();
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+            after = memo->toPlainText();
         if (after == before)
             return;
         model->setData(index, after, Qt::EditRole);
         grid_->reportEdited(index.row(), index.column());
+    }
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int decimals = grid_->column(index.column()).decimals;
+        bool isNumber = false;
+        const double number = option->text.trimmed().toDouble(&isNumber);
+        if (decimals >= 0 && isNumber)
+            option->text = QString::number(number, 'f', decimals);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -96,13 +116,15 @@ public:
     }
 
 protected:
-    // Enter in an open editor writes the cell back at once and moves on to the next cell.
+    // Enter in an open editor writes the cell back at once and moves on to the next cell;
+    // in a memo editor it starts a new line.
     bool eventFilter(QObject* object, QEvent* event) override {
         auto* editor = qobject_cast<QWidget*>(object);
         if (editor && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const auto* combo = qobject_cast<QComboBox*>(editor);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            if (!qobject_cast<QPlainTextEdit*>(editor) &&
+                (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
                 !(combo && combo->view()->isVisible())) {
                 Q_EMIT commitData(editor);
                 Q_EMIT closeEditor(editor, QAbstractItemDelegate::EditNextItem);

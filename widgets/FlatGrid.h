@@ -17,13 +17,16 @@ struct GridColumn {
     QColor background;    // invalid: the grid's own
     QStringList pickList; // entries of a pick-list column (can change at run time)
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    int tag = 0; // free number for the window, e.g. the works kind of a button
+    int tag = 0;       // free number for the window, e.g. the works kind of a button
+    int maxLength = 0; // text cells: at most this many characters; 0: no limit
+    int decimals = -1; // a cell holding a number shows it with this many decimals
 };
 
 // An editable grid of text cells laid out by a table of columns. Every column of the
 // table exists, hidden ones included, so a column's number is its position in the table.
 // Cells hold texts: dates as yyyy-mm-dd, check boxes as "True"/"False". Tab and Enter move
 // from cell to cell and open the editor at once; Enter in the last cell leaves the grid.
+// Memo cells edit several lines: there Enter starts a new line and Tab moves on.
 class FlatGrid : public QTableWidget {
     Q_OBJECT
 public:
