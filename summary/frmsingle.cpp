@@ -332,6 +332,8 @@ QWidget* Tfrm_single::buildNoticeSheet() {
     dtpgsstart = named(new DateBox(sheet), QStringLiteral("dtpgsstart"));
     dtpgsend = named(new DateBox(sheet), QStringLiteral("dtpgsend"));
     dtpgstime = named(new DateBox(sheet), QStringLiteral("dtpgstime"));
+    for (DateBox* box : {dtpgsstart, dtpgsend, dtpgstime})
+        box->setMinimumWidth(120);
     edtgsposition = named(new QLineEdit(sheet), QStringLiteral("edtgsposition"));
     edtgsposition->setVisible(false);
     edtgsdw = named(new QLineEdit(sheet), QStringLiteral("edtgsdw"));
