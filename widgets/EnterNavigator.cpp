@@ -9,12 +9,17 @@
 #include <QTextEdit>
 
 EnterNavigator* EnterNavigator::install(QWidget* window) {
-    auto* navigator = new EnterNavigator(window);
+    return install(window, KeepsEnter());
+}
+
+EnterNavigator* EnterNavigator::install(QWidget* window, KeepsEnter keepsEnter) {
+    auto* navigator = new EnterNavigator(window, std::move(keepsEnter));
     qApp->installEventFilter(navigator);
     return navigator;
 }
 
-EnterNavigator::EnterNavigator(QWidget* window) : QObject(window), window_(window) {}
+EnterNavigator::EnterNavigator(QWidget* window, KeepsEnter keepsEnter)
+    : QObject(window), window_(window), keepsEnter_(std::move(keepsEnter)) {}
 
 namespace {
 
@@ -41,10 +46,19 @@ bool EnterNavigator::eventFilter(QObject* watched, QEvent* event) {
         (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
         return false;
     QWidget* focus = QApplication::focusWidget();
-    if (!focus || watched != focus || focus->window() != window_ || handlesEnterItself(focus))
+    if (!focus || watched != focus || focus->window() != window_)
+        return false;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    if (keepsEnter_) {
+        if (keepsEnter_(focus))
+            return false;
+        // The window moves the focus, so that a grid gives it up instead of moving a cell.
+        QCoreApplication::sendEvent(window_, &tab);
+        return true;
+    }
+    if (handlesEnterItself(focus))
         return false;
     // Moves on exactly as Tab does.
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
     QCoreApplication::sendEvent(focus, &tab);
     return true;
 }

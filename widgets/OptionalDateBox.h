@@ -1,0 +1,21 @@
+#pragma once
+
+#include "DateBox.h"
+
+// A date box that may also hold no date: it then shows nothing. It starts empty; picking a
+// date from the calendar or typing one fills it, and Delete or Backspace over the whole
+// text empties it again.
+class OptionalDateBox : public DateBox {
+    Q_OBJECT
+public:
+    explicit OptionalDateBox(QWidget* parent = nullptr);
+
+    bool isEmpty() const;
+    void setEmpty();
+    // The date as stored text, yyyymmdd; the given text when the box is empty.
+    QString storedText(const QString& whenEmpty = QString()) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
