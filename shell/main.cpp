@@ -6,6 +6,7 @@
 #include "frmdataoutorin.h"
 #include "frmgrzl.h"
 #include "frmmain.h"
+#include "frmps.h"
 #include "frmsingle.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
     RegisterWorkWindow(QStringLiteral("Tfrm_grzl"), &OpenModal<Tfrm_grzl>);
     RegisterWorkWindow(QStringLiteral("Tfrm_Edit"), &OpenModal<Tfrm_Edit>);
     RegisterWorkWindow(QStringLiteral("Tfrm_single"), &OpenModal<Tfrm_single>);
+    RegisterWorkWindow(QStringLiteral("Tfrm_ps"), &OpenModal<Tfrm_ps>);
 
     Tfrm_main mainWindow(QApplication::applicationDirPath());
     mainWindow.show();

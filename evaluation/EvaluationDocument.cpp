@@ -1,0 +1,5 @@
+#include "EvaluationDocument.h"
+
+FillRoutine EvaluationFillRoutine(const Tfrm_ps& /*window*/) {
+    return {};
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QMenu;
+class QWidget;
+
+// The seven dated sheets of the evaluation table, one on each of pages 1 to 7. A sheet's
+// kind is the index of its page.
+namespace SheetKinds {
+inline constexpr int Study = 1;
+inline constexpr int WorkHistory = 2;
+inline constexpr int BeforePost = 3;
+inline constexpr int AfterPostOne = 4;
+inline constexpr int AfterPostTwo = 5;
+inline constexpr int Papers = 6;
+inline constexpr int Examinations = 7;
+inline constexpr int First = Study;
+inline constexpr int Last = Examinations;
+} // namespace SheetKinds
+
+// One sheet: its grid of rows on its page, loaded from and stored into its table.
+class EvaluationSheet {
+public:
+    virtual ~EvaluationSheet() = default;
+
+    // The grid, created as a child of the page it was made for.
+    virtual QWidget* widget() const = 0;
+    // Fills the grid with the applicant's stored rows; without any, the one empty row
+    // numbered 1.
+    virtual void LoadSheet() = 0;
+    // Stores every row marked "A" or "U". A row that could not be stored keeps its mark and
+    // adds a line to notStored saying which one and why. True when everything was stored.
+    virtual bool SaveSheet(QStringList& notStored) = 0;
+    // An empty row at the end of the grid.
+    virtual void AddSheetRow() = 0;
+    // Removes the focused row from the grid and its stored row from the table.
+    virtual void DeleteSheetRow() = 0;
+};
+
+// What the window hands to each sheet it creates.
+struct SheetContext {
+    QWidget* page = nullptr;         // parent of the sheet's grid
+    QMenu* rowMenu = nullptr;        // the pop-up menu "新增一行"/"删除一行" (dxtreepopu)
+    std::function<void()> markDirty; // to call when a row receives "A" or "U"
+};
+
+// The sheet of a kind, ready to load; nullptr for a kind whose sheet this program does not
+// provide yet. The window creates the seven in page order once, when it is built.
+std::unique_ptr<EvaluationSheet> CreateEvaluationSheet(int kind, const SheetContext& context);
