@@ -10,6 +10,7 @@
 #include "frmgrzl.h"
 #include "frmsingle.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,13 +125,16 @@ private Q_SLOTS:
         QCOMPARE(grid->rowCount(), 2);
         QCOMPARE(grid->cellText(1, History::Position), QStringLiteral("财务部经理"));
         QCOMPARE(grid->cellText(1, grid->sequenceColumn()), QStringLiteral("2"));
+        // The grid's pop-up menu adds in the same way.
+        Child<QAction>(window.get(), QStringLiteral("Naddnew"))->trigger();
+        QCOMPARE(grid->rowCount(), 3);
         QVERIFY(!window->isDirty());
         QVERIFY(window->SaveSummary());
         QCOMPARE(DirectDatabase().count(QStringLiteral("t_bursar")), 0);
         // On a sheet without a list the command does nothing.
         showSheet(*window, Tfrm_single::Duties);
         window->tbutaddClick();
-        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->rowCount(), 3);
     }
 
     // Deleting a stored row removes it from the table at once, even when the window then
@@ -152,7 +156,10 @@ private Q_SLOTS:
             showSheet(*window, sheet);
             auto* grid = find<EditableListGrid>(*window, QLatin1String(name));
             grid->setCurrentCell(1, grid->valueColumn(0));
-            click(*window, "Tbutdel");
+            if (sheet == Tfrm_single::WorkHistory)
+                click(*window, "Tbutdel");
+            else
+                Child<QAction>(window.get(), QStringLiteral("Ndel"))->trigger();
             QCOMPARE(column(grid, grid->sequenceColumn()),
                      (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
             QCOMPARE(column(grid, grid->indexColumn()),
