@@ -1,16 +1,20 @@
 #include "frmdataoutorin.h"
 
 #include "BusyCursor.h"
+#include "DatabaseError.h"
 #include "EnterNavigator.h"
 #include "Helpers.h"
+#include "ImportPreview.h"
 #include "Prompter.h"
 #include "RecordSetCustom.h"
 #include "Statements.h"
 #include "SubmissionExport.h"
+#include "SubmissionImport.h"
 #include "SystemInfo.h"
 #include "UiFont.h"
 #include "frmpath.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,6 +33,8 @@ namespace {
 
 const QString PathSection = QStringLiteral("Accessdataout");
 const QString OutPathValue = QStringLiteral("Outpath");
+const QString InPathValue = QStringLiteral("Inpath");
+const QString Caption = QStringLiteral("提示信息");
 
 QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& caption,
                         const QString& hint, QStyle::StandardPixmap icon) {
@@ -118,6 +124,13 @@ Tfrm_dataoutOrin::Tfrm_dataoutOrin(QWidget* parent)
 
 void Tfrm_dataoutOrin::FormCreate() {
     BusyCursor busy;
+    if (mode_ == WindowModes::Import)
+        setUpImport();
+    else
+        setUpExport();
+}
+
+void Tfrm_dataoutOrin::setUpExport() {
     c_dataout->setText(QStringLiteral("上报"));
     setWindowTitle(QStringLiteral("数据的上报"));
     grpdata->setTitle(QStringLiteral("数据的上报"));
@@ -136,6 +149,28 @@ void Tfrm_dataoutOrin::FormCreate() {
 
     const QString stored = ReadSetting(SettingsKey, PathSection, OutPathValue, QString());
     edtpath->setText(!stored.isEmpty() && QFileInfo(stored).isDir() ? stored : QString());
+}
+
+void Tfrm_dataoutOrin::setUpImport() {
+    c_dataout->setText(QStringLiteral("导入"));
+    setWindowTitle(QStringLiteral("数据的导入"));
+    grpdata->setTitle(QStringLiteral("数据的导入"));
+    labdatapath->setText(QStringLiteral("数据导入文件"));
+
+    // No list to tick: the window loses the list's height but 20 pixels.
+    // The window is not shown yet: lay it out now to learn the list's height.
+    layout()->setGeometry(rect());
+    grpdata->layout()->setGeometry(grpdata->contentsRect());
+    const int shortenedBy = lstname->height() - 20;
+    lstname->move(-lstname->width() - 10, lstname->y());
+    lstname->setVisible(false);
+    butallselect->setVisible(false);
+    butnoall->setVisible(false);
+    setFixedSize(width(), height() - shortenedBy);
+    update();
+
+    const QString stored = ReadSetting(SettingsKey, PathSection, InPathValue, QString());
+    edtpath->setText(!stored.isEmpty() && QFileInfo(stored).isFile() ? stored : QString());
 }
 
 void Tfrm_dataoutOrin::fillApplicants() {
@@ -165,6 +200,20 @@ void Tfrm_dataoutOrin::setAllTicked(bool ticked) {
 }
 
 void Tfrm_dataoutOrin::butpathClick() {
+    if (mode_ == WindowModes::Import) {
+        Prompter* prompter = CurrentPrompter();
+        // The filter "mdb文件|*.mdb", written as the file dialog reads it.
+        const QString chosen =
+            prompter ? prompter->openFileName(QStringLiteral("打开"), edtpath->text().trimmed(),
+                                              QStringLiteral("mdb文件 (*.mdb)"))
+                     : QString();
+        if (chosen.isEmpty())
+            return;
+        const QString path = QDir::toNativeSeparators(QFileInfo(chosen).absoluteFilePath());
+        edtpath->setText(path);
+        WriteSetting(SettingsKey, PathSection, InPathValue, path);
+        return;
+    }
     {
         const auto picker = std::make_unique<Tfrm_path>();
         picker->exec();
@@ -181,6 +230,13 @@ void Tfrm_dataoutOrin::butnoallClick() {
 }
 
 void Tfrm_dataoutOrin::c_dataoutClick() {
+    if (mode_ == WindowModes::Import)
+        importFile();
+    else
+        exportTicked();
+}
+
+void Tfrm_dataoutOrin::exportTicked() {
     QStringList ids;
     QString firstLine;
     for (int row = 0; row < lstname->count(); ++row) {
@@ -196,7 +252,48 @@ void Tfrm_dataoutOrin::c_dataoutClick() {
         exported = SubmissionExport::ExportSubmission(ids, firstLine, edtpath->text());
     }
     if (exported)
-        AskBox(QStringLiteral("数据导出成功!"), QStringLiteral("提示信息"), BoxFlags::Ok);
+        AskBox(QStringLiteral("数据导出成功!"), Caption, BoxFlags::Ok);
+}
+
+void Tfrm_dataoutOrin::importFile() {
+    const QString path = edtpath->text().trimmed();
+    if (path.right(4).toUpper() != QStringLiteral(".MDB")) {
+        AskBox(QStringLiteral("文件不合法，不能导入!"), Caption, BoxFlags::Ok);
+        return;
+    }
+    if (!QFileInfo(path).isFile()) {
+        AskBox(QStringLiteral("该文件") + path + QStringLiteral("不存在,不能导入!"), Caption,
+               BoxFlags::Ok);
+        return;
+    }
+    SubmissionImport::Reading reading;
+    {
+        BusyCursor busy;
+        reading = SubmissionImport::ReadSubmission(QDir::fromNativeSeparators(path), LoginYear);
+    }
+    if (!reading.refusal.isEmpty()) {
+        AskBox(reading.refusal, Caption, BoxFlags::Ok);
+        return;
+    }
+
+    QList<bool> take;
+    {
+        const auto preview =
+            std::make_unique<ImportPreviewDialog>(reading.candidates, path, LoginYear, this);
+        if (preview->exec() != QDialog::Accepted)
+            return;
+        take = preview->taken();
+    }
+    SubmissionImport::Outcome outcome;
+    try {
+        BusyCursor busy;
+        outcome = SubmissionImport::Merge(reading.candidates, take);
+    } catch (const DatabaseError& error) {
+        AskBox(QStringLiteral("数据导入失败!本地数据库没有改变。\n%1").arg(error.message()),
+               Caption, BoxFlags::Ok);
+        return;
+    }
+    AskBox(SubmissionImport::SuccessText(outcome), Caption, BoxFlags::Ok);
 }
 
 void Tfrm_dataoutOrin::c_tolexitClick() {

@@ -12,7 +12,9 @@ class QToolButton;
 // The data window. In the export modes (opened from the main window, or from the dossier
 // with its applicant) it lists the login year's applicants with check boxes, every line
 // ticked, and writes the ticked applicants' complete dossiers into a submission file in
-// the folder "数据上报" under the chosen folder.
+// the folder "数据上报" under the chosen folder. In the import mode the list is hidden: the
+// user picks a submission file, and its applicants of the login year are merged into the
+// local database as the user chooses in a preview.
 class Tfrm_dataoutOrin : public QDialog {
     Q_OBJECT
 public:
@@ -27,8 +29,12 @@ public Q_SLOTS:
 
 private:
     void FormCreate();
+    void setUpExport();
+    void setUpImport();
     void fillApplicants();
     void setAllTicked(bool ticked);
+    void exportTicked();
+    void importFile();
 
     quint8 mode_;
     QToolButton* c_dataout;

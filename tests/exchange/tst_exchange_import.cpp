@@ -1,0 +1,556 @@
+// The submission import: the data window in its import mode, the files it refuses (with
+// the local database and the file itself untouched), how the file's applicants stand
+// against the local ones, the preview's choices, the merge in one transaction with its
+// backup, and the round trip of a complete dossier through export and import.
+
+#include "AdoDbCustom.h"
+#include "ExportFixture.h"
+#include "Helpers.h"
+#include "ImportPreview.h"
+#include "ModalDriver.h"
+#include "RecordSetCustom.h"
+#include "SubmissionExport.h"
+#include "SubmissionImport.h"
+#include "SystemInfo.h"
+#include "TestDatabase.h"
+#include "frmdataoutorin.h"
+
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using SubmissionImport::Candidate;
+using SubmissionImport::State;
+
+namespace {
+
+const QString Section = u"Accessdataout"_s;
+const QString Invalid = u"文件不合法，不能导入!"_s;
+const QString Year = u"2005"_s;
+
+QString id(int n) {
+    return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0')).toUpper();
+}
+
+// Every row of every table of a database, table by table in stored order.
+QList<QVariantList> contents(const QString& path) {
+    DirectDatabase db(path);
+    QList<QVariantList> all;
+    for (const QVariantList& table :
+         db.rows(u"select name from sqlite_master where type='table' order by name"_s)) {
+        all.append({table.first()});
+        all.append(db.rows(u"select * from %1 order by rowid"_s.arg(table.first().toString())));
+    }
+    return all;
+}
+
+QByteArray fileHash(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+void setCard(DirectDatabase& db, const QString& applicant, const QString& card) {
+    QVERIFY(db.exec(u"update t_grzl set f_cardid=? where f_id=?"_s, {card, applicant}));
+}
+
+// Exports the applicants from the local database into a submission file; its path.
+QString exportFile(ExportFixture& fixture, const QStringList& ids, const QString& firstLine) {
+    if (!SubmissionExport::ExportSubmission(ids, firstLine, fixture.chosenFolder()))
+        qFatal("export failed");
+    return fixture.submissionFolder() + u'/' +
+           SubmissionExport::SubmissionFileName(firstLine, ids.size()) + u".mdb"_s;
+}
+
+// The file of applicants 1 to 4 of the year, and a local database against which they are
+// new (1), identical (2), different in their education and basic data (3), and held
+// under another identifier with the same card number (4 is local as 5). The local 3 and
+// 5 carry photographs.
+QString mixedFile(ExportFixture& fixture) {
+    const QStringList names = {u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s};
+    DirectDatabase db;
+    for (int n = 1; n <= 4; ++n) {
+        fixture.addDossier(id(n), Year, names.at(n - 1));
+        setCard(db, id(n), u"3501%1"_s.arg(n));
+    }
+    const QString file = exportFile(fixture, {id(1), id(2), id(3), id(4)}, u"甲(35011)"_s);
+    for (const auto& table : SubmissionExport::CopyLists()) {
+        db.exec(u"delete from %1 where f_id=?"_s.arg(table.name), {id(1)});
+        db.exec(u"update %1 set f_id=? where f_id=?"_s.arg(table.name), {id(5), id(4)});
+    }
+    db.exec(u"update t_edu set f_specialty='会计学' where f_id=? and f_index=2"_s, {id(3)});
+    db.exec(u"update t_grzl set f_telephone='0591-1' where f_id=?"_s, {id(3)});
+    db.exec(u"update t_grzlother set f_img=? where f_id in (?,?)"_s,
+            {QByteArray("\x89PNG photo\0", 11), id(3), id(5)});
+    return file;
+}
+
+const Candidate& candidateFor(const QList<Candidate>& candidates, const QString& applicant) {
+    for (const Candidate& candidate : candidates) {
+        if (candidate.rows.id == applicant)
+            return candidate;
+    }
+    qFatal("no candidate %s", qPrintable(applicant));
+}
+
+// Rejects any modal dialog that comes up while it lives, and counts them.
+class ModalGuard {
+public:
+    ModalGuard() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++shown;
+                dialog->reject();
+            }
+        });
+        timer_.start();
+    }
+    int shown = 0;
+
+private:
+    QTimer timer_;
+};
+
+void openImportWindow(std::unique_ptr<Tfrm_dataoutOrin>& window) {
+    LoginYear = Year;
+    WindowMode = WindowModes::Import;
+    window = std::make_unique<Tfrm_dataoutOrin>();
+}
+
+void importThroughWindow(Tfrm_dataoutOrin& window, const QString& path) {
+    Child<QLineEdit>(&window, u"edtpath"_s)->setText(path);
+    QTest::mouseClick(Child<QToolButton>(&window, u"c_dataout"_s), Qt::LeftButton);
+}
+
+QTableWidget* previewGrid(QDialog* dialog) {
+    return Child<QTableWidget>(dialog, u"grdapplicants"_s);
+}
+
+} // namespace
+
+class ImportTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void windowSetUp_data();
+    void windowSetUp();
+    void fileButton();
+    void refusedFiles_data();
+    void refusedFiles();
+    void statesAgainstLocal();
+    void mergeTakesOnlyChosen();
+    void failureLeavesLocalAsItWas_data();
+    void failureLeavesLocalAsItWas();
+    void previewChoices();
+    void importThroughPreview();
+    void roundTripOfCompleteDossier();
+};
+
+void ImportTest::windowSetUp_data() {
+    QTest::addColumn<bool>("storedExists");
+    QTest::newRow("stored file exists") << true;
+    QTest::newRow("stored file gone") << false;
+}
+
+// Captions of the import, no list and no tick buttons, a shorter window, the stored file.
+void ImportTest::windowSetUp() {
+    QFETCH(bool, storedExists);
+    ExportFixture fixture;
+    fixture.addDossier(id(1), Year, u"甲"_s);
+    const QString stored = fixture.templatePath() + (storedExists ? u""_s : u".gone.mdb"_s);
+    WriteSetting(SettingsKey, Section, u"Inpath"_s, stored);
+    WriteSetting(SettingsKey, Section, u"Outpath"_s, fixture.chosenFolder());
+    LoginYear = Year;
+    WindowMode = WindowModes::Export;
+    Tfrm_dataoutOrin exportWindow;
+    std::unique_ptr<Tfrm_dataoutOrin> window;
+    openImportWindow(window);
+    window->show();
+
+    QCOMPARE(window->windowTitle(), u"数据的导入"_s);
+    QCOMPARE(Child<QGroupBox>(window.get(), u"grpdata"_s)->title(), u"数据的导入"_s);
+    QCOMPARE(Child<QLabel>(window.get(), u"labdatapath"_s)->text(), u"数据导入文件"_s);
+    QCOMPARE(Child<QToolButton>(window.get(), u"c_dataout"_s)->text(), u"导入"_s);
+    for (const QString& name : {u"lstname"_s, u"lstid"_s})
+        QVERIFY(Child<QListWidget>(window.get(), name)->isHidden());
+    for (const QString& name : {u"butallselect"_s, u"butnoall"_s})
+        QVERIFY(Child<QPushButton>(window.get(), name)->isHidden());
+    QVERIFY2(window->height() < exportWindow.height() - 100,
+             qPrintable(u"%1 %2"_s.arg(window->height()).arg(exportWindow.height())));
+    QCOMPARE(window->width(), exportWindow.width());
+    QCOMPARE(Child<QLineEdit>(window.get(), u"edtpath"_s)->text(),
+             storedExists ? stored : QString());
+}
+
+// The file button asks for a .mdb file through the dialog seam and remembers it; a
+// cancelled dialog changes nothing.
+void ImportTest::fileButton() {
+    ExportFixture fixture;
+    std::unique_ptr<Tfrm_dataoutOrin> window;
+    openImportWindow(window);
+    auto* path = Child<QLineEdit>(window.get(), u"edtpath"_s);
+    auto* button = Child<QToolButton>(window.get(), u"butpath"_s);
+
+    fixture.env.prompter.openFileNames.enqueue(fixture.templatePath());
+    QTest::mouseClick(button, Qt::LeftButton);
+    const QString chosen = QDir::toNativeSeparators(fixture.templatePath());
+    QCOMPARE(path->text(), chosen);
+    QCOMPARE(ReadSetting(SettingsKey, Section, u"Inpath"_s, QString()), chosen);
+
+    QTest::mouseClick(button, Qt::LeftButton); // cancelled
+    QCOMPARE(path->text(), chosen);
+    QCOMPARE(fixture.env.prompter.dialogCaptions.size(), 2);
+    QVERIFY(fixture.env.prompter.messages.isEmpty());
+}
+
+void ImportTest::refusedFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message"); // the whole message, or its first line
+    QTest::addColumn<QString>("reason");  // what the second line says; empty: no second line
+    const QString missing = u"该文件%1不存在,不能导入!"_s;
+    QTest::newRow("other extension") << u"other extension"_s << Invalid << QString();
+    QTest::newRow("path that does not exist") << u"missing"_s << missing << QString();
+    QTest::newRow("folder named x.mdb") << u"folder"_s << missing << QString();
+    QTest::newRow("empty file") << u"empty"_s << Invalid << u"文件是空的"_s;
+    QTest::newRow("text file") << u"text"_s << Invalid << u"不是数据库文件"_s;
+    QTest::newRow("random bytes") << u"random"_s << Invalid << u"不是数据库文件"_s;
+    QTest::newRow("truncated by a page") << u"short page"_s << Invalid << u"文件不完整"_s;
+    QTest::newRow("truncated by a byte") << u"short byte"_s << Invalid << u"文件不完整"_s;
+    QTest::newRow("damaged page") << u"damaged"_s << Invalid << u"已损坏"_s;
+    QTest::newRow("missing table") << u"no table"_s << Invalid << u"缺少数据表：t_study"_s;
+    QTest::newRow("missing column") << u"no column"_s << Invalid << u"缺少字段：t_edu.F_IsEcon"_s;
+    QTest::newRow("no applicant of the year")
+        << u"other year"_s << Invalid << u"没有2005年度的人员"_s;
+}
+
+// Each bad file is refused with its message before anything is written: the local
+// database and the file are byte for byte as before, and no preview comes up.
+void ImportTest::refusedFiles() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QFETCH(QString, reason);
+    ExportFixture fixture;
+    fixture.addDossier(id(1), kind == u"other year"_s ? u"2004"_s : Year, u"甲"_s);
+    const QString valid = exportFile(fixture, {id(1)}, u"甲(1)"_s);
+    const QString folder = fixture.chosenFolder();
+    QString path = folder + u"/x.mdb"_s;
+    const auto write = [&](const QByteArray& bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    };
+    const auto shorten = [&](qint64 by) {
+        QVERIFY(QFile::copy(valid, path));
+        QFile file(path);
+        QVERIFY(file.resize(file.size() - by));
+    };
+    if (kind == u"other extension"_s) {
+        path = valid + u".txt"_s;
+        QVERIFY(QFile::copy(valid, path));
+    } else if (kind == u"folder"_s) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == u"empty"_s) {
+        write(QByteArray());
+    } else if (kind == u"text"_s) {
+        write(u"f_id,f_name\n1,甲\n"_s.toUtf8());
+    } else if (kind == u"random"_s) {
+        QByteArray bytes(8192, '\0');
+        QRandomGenerator generator(18);
+        generator.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        write(bytes);
+    } else if (kind == u"short page"_s) {
+        shorten(DirectDatabase(valid).value(u"pragma page_size"_s).toLongLong());
+    } else if (kind == u"short byte"_s) {
+        shorten(1);
+    } else if (kind == u"damaged"_s) {
+        // Scrambles the root page of t_study's index, a page the check walks.
+        QVERIFY(QFile::copy(valid, path));
+        qint64 pageSize = 0;
+        qint64 page = 0;
+        {
+            DirectDatabase db(path);
+            pageSize = db.value(u"pragma page_size"_s).toLongLong();
+            page = db.value(u"select rootpage from sqlite_master where name='ix_t_edu_id'"_s)
+                       .toLongLong();
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek((page - 1) * pageSize));
+        file.write(QByteArray(int(pageSize), '\x5A'));
+    } else if (kind == u"no table"_s || kind == u"no column"_s) {
+        QVERIFY(QFile::copy(valid, path));
+        DirectDatabase db(path);
+        QVERIFY(db.exec(kind == u"no table"_s ? u"drop table t_study"_s
+                                              : u"alter table t_edu drop column F_IsEcon"_s));
+    } else if (kind == u"other year"_s) {
+        path = valid;
+    }
+    if (kind == u"missing"_s || kind == u"folder"_s)
+        message = message.arg(path);
+    const QList<QVariantList> before = contents(SystemInfo.DbPath);
+    const QByteArray fileBefore = fileHash(path);
+
+    std::unique_ptr<Tfrm_dataoutOrin> window;
+    openImportWindow(window);
+    ModalGuard guard;
+    importThroughWindow(*window, path);
+
+    QCOMPARE(guard.shown, 0);
+    const QStringList texts = fixture.env.prompter.texts();
+    QCOMPARE(texts.size(), 1);
+    const QStringList lines = texts.first().split(u'\n');
+    QCOMPARE(lines.first(), message);
+    QVERIFY2(lines.size() == (reason.isEmpty() ? 1 : 2), qPrintable(texts.first()));
+    if (!reason.isEmpty())
+        QVERIFY2(lines.last().contains(reason), qPrintable(lines.last()));
+    QCOMPARE(fixture.env.prompter.messages.first().caption, u"提示信息"_s);
+    QCOMPARE(contents(SystemInfo.DbPath), before);
+    QCOMPARE(fileHash(path), fileBefore);
+    QCOMPARE(QDir(QFileInfo(SystemInfo.DbPath).path()).entryList(QDir::Files),
+             QStringList{QFileInfo(SystemInfo.DbPath).fileName()});
+}
+
+// Each applicant of the file is set against the local database: by identifier first,
+// then by card number.
+void ImportTest::statesAgainstLocal() {
+    ExportFixture fixture;
+    const QString file = mixedFile(fixture);
+    const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
+    QCOMPARE(reading.refusal, QString());
+    QCOMPARE(reading.candidates.size(), 4);
+    const Candidate& added = candidateFor(reading.candidates, id(1));
+    const Candidate& same = candidateFor(reading.candidates, id(2));
+    const Candidate& changed = candidateFor(reading.candidates, id(3));
+    const Candidate& twice = candidateFor(reading.candidates, id(4));
+    QCOMPARE(added.state, State::New);
+    QCOMPARE(same.state, State::Identical);
+    QCOMPARE(changed.state, State::Differs);
+    QCOMPARE(changed.differingTables, QStringList({u"t_grzl"_s, u"t_edu"_s}));
+    QCOMPARE(SubmissionImport::StateText(changed), u"与本地不同：基本情况、学历"_s);
+    QCOMPARE(twice.state, State::SameCard);
+    QCOMPARE(twice.localId, id(5));
+    QCOMPARE(twice.localName, u"丁"_s);
+    QCOMPARE(twice.cardId, u"35014"_s);
+}
+
+// Only chosen applicants are written; a replaced one has exactly the file's rows in every
+// table and keeps its photograph; the one with the same card number takes the place of
+// the local applicant; a backup of the database as it was is kept beside it and opens.
+void ImportTest::mergeTakesOnlyChosen() {
+    ExportFixture fixture;
+    const QString file = mixedFile(fixture);
+    const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
+    QCOMPARE(reading.candidates.size(), 4);
+    const QList<QVariantList> before = contents(SystemInfo.DbPath);
+    QList<bool> take;
+    for (const Candidate& candidate : reading.candidates)
+        take.append(candidate.state != State::Differs); // identical: ticked, yet not written
+
+    const SubmissionImport::Outcome outcome = SubmissionImport::Merge(reading.candidates, take);
+    QCOMPARE(outcome.added, 1);
+    QCOMPARE(outcome.replaced, 1);
+    QCOMPARE(outcome.kept, 2);
+    QCOMPARE(QFileInfo(outcome.backupPath).path(), QFileInfo(SystemInfo.DbPath).path());
+    QVERIFY(QFileInfo(outcome.backupPath)
+                .fileName()
+                .contains(QRegularExpression(u"^ledgerev-\\d{8}-\\d{6}\\.mdb$"_s)));
+    QCOMPARE(contents(outcome.backupPath), before);
+    QCOMPARE(SubmissionImport::SuccessText(outcome).section(u'\n', 0, 1),
+             u"数据导入成功!\n新增1人，替换1人，保留本地2人。"_s);
+
+    TDbConnect local;
+    OpenLocalDatabase(local);
+    TDbConnect source;
+    source.SetReadOnly(true);
+    source.SetConnectionString(BuildConnectionString(TDbKind::Access, file));
+    source.Open();
+    for (const int n : {1, 2, 4}) {
+        const auto stored = ApplicantTables::Read(local, id(n), Year);
+        QCOMPARE(
+            ApplicantTables::DifferingTables(stored, ApplicantTables::Read(source, id(n), Year)),
+            QStringList());
+    }
+    QVERIFY(ApplicantTables::DifferingTables(ApplicantTables::Read(local, id(3), Year),
+                                             ApplicantTables::Read(source, id(3), Year))
+                .contains(u"t_edu"_s));
+    DirectDatabase db;
+    for (const auto& table : SubmissionExport::CopyLists())
+        QCOMPARE(db.value(u"select count(*) from %1 where f_id=?"_s.arg(table.name), {id(5)}),
+                 QVariant(0));
+    QCOMPARE(db.value(u"select f_img from t_grzlother where f_id=?"_s, {id(4)}),
+             QVariant(QByteArray("\x89PNG photo\0", 11)));
+
+    // Taking the differing one replaces it, photograph kept.
+    for (qsizetype i = 0; i < reading.candidates.size(); ++i)
+        take[i] = reading.candidates.at(i).rows.id == id(3);
+    QCOMPARE(SubmissionImport::Merge(reading.candidates, take).replaced, 1);
+    QCOMPARE(ApplicantTables::DifferingTables(ApplicantTables::Read(local, id(3), Year),
+                                              ApplicantTables::Read(source, id(3), Year)),
+             QStringList());
+    QCOMPARE(db.value(u"select f_img from t_grzlother where f_id=?"_s, {id(3)}),
+             QVariant(QByteArray("\x89PNG photo\0", 11)));
+}
+
+void ImportTest::failureLeavesLocalAsItWas_data() {
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("local database locked by another program") << true;
+    QTest::newRow("a write fails after others succeeded") << false;
+}
+
+// Whatever fails during the write, the local database is exactly as before.
+void ImportTest::failureLeavesLocalAsItWas() {
+    QFETCH(bool, locked);
+    ExportFixture fixture;
+    const QString file = mixedFile(fixture);
+    const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
+    DirectDatabase other;
+    if (!locked)
+        QVERIFY(other.exec(u"create trigger refuse before insert on t_study "
+                           u"begin select raise(abort, 'refused'); end"_s));
+    const QList<QVariantList> before = contents(SystemInfo.DbPath);
+    const auto timeout = TDbConnect::CommandTimeout();
+    TDbConnect::SetCommandTimeout(std::chrono::milliseconds(100));
+    if (locked)
+        QVERIFY(other.exec(u"begin immediate"_s));
+
+    bool failed = false;
+    try {
+        SubmissionImport::Merge(reading.candidates, QList<bool>(reading.candidates.size(), true));
+    } catch (const DatabaseError&) {
+        failed = true;
+    }
+    TDbConnect::SetCommandTimeout(timeout);
+    if (locked)
+        QVERIFY(other.exec(u"rollback"_s));
+    QVERIFY(failed);
+    QCOMPARE(contents(SystemInfo.DbPath), before);
+}
+
+// New applicants start ticked, conflicts and identical ones not; a tick and the handling
+// box of a conflict always agree; an identical one cannot be ticked.
+void ImportTest::previewChoices() {
+    ExportFixture fixture;
+    const QString file = mixedFile(fixture);
+    const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
+    ImportPreviewDialog preview(reading.candidates, file, Year);
+    QTableWidget* grid = previewGrid(&preview);
+    QCOMPARE(grid->rowCount(), 4);
+    QStringList names;
+    for (int row = 0; row < grid->rowCount(); ++row)
+        names.append(grid->item(row, ImportPreviewDialog::Name)->text());
+    QCOMPARE(names, QStringList({u"丁"_s, u"丙"_s, u"乙"_s, u"甲"_s})); // by name, as stored
+    QCOMPARE(preview.taken(), QList<bool>({false, false, false, true}));
+    QVERIFY(!(grid->item(2, ImportPreviewDialog::Take)->flags() & Qt::ItemIsUserCheckable));
+    QCOMPARE(grid->item(0, ImportPreviewDialog::StateColumn)->text(),
+             u"身份证号与本地“丁”相同（重复录入）"_s);
+
+    auto* sameCard = qobject_cast<QComboBox*>(grid->cellWidget(0, ImportPreviewDialog::Handling));
+    auto* differs = qobject_cast<QComboBox*>(grid->cellWidget(1, ImportPreviewDialog::Handling));
+    QVERIFY(sameCard && differs);
+    QVERIFY(!grid->cellWidget(3, ImportPreviewDialog::Handling));
+    QCOMPARE(differs->currentText(), u"保留本地"_s);
+    differs->setCurrentIndex(differs->findText(u"采用文件"_s));
+    QCOMPARE(preview.taken(), QList<bool>({false, true, false, true}));
+    grid->item(1, ImportPreviewDialog::Take)->setCheckState(Qt::Unchecked);
+    QCOMPARE(differs->currentText(), u"保留本地"_s);
+    grid->item(0, ImportPreviewDialog::Take)->setCheckState(Qt::Checked);
+    QCOMPARE(sameCard->currentText(), u"采用文件"_s);
+    QCOMPARE(preview.taken(), QList<bool>({true, false, false, true}));
+}
+
+// The whole import as a user does it (the file's extension in lower case): see the
+// preview, choose, and read the counts; cancelling the preview writes nothing. The file
+// is never changed and is free afterwards.
+void ImportTest::importThroughPreview() {
+    ExportFixture fixture;
+    const QString file = mixedFile(fixture);
+    const QByteArray fileBefore = fileHash(file);
+    const QList<QVariantList> before = contents(SystemInfo.DbPath);
+    std::unique_ptr<Tfrm_dataoutOrin> window;
+    openImportWindow(window);
+
+    WhenModalShown([](QDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), u"导入预览"_s);
+        QTest::mouseClick(Child<QPushButton>(dialog, u"butcancel"_s), Qt::LeftButton);
+    });
+    importThroughWindow(*window, file);
+    QCOMPARE(fixture.env.prompter.messages.size(), 0);
+    QCOMPARE(contents(SystemInfo.DbPath), before);
+
+    WhenModalShown([](QDialog* dialog) {
+        previewGrid(dialog)->item(1, ImportPreviewDialog::Take)->setCheckState(Qt::Checked);
+        QTest::mouseClick(Child<QPushButton>(dialog, u"butimport"_s), Qt::LeftButton);
+    });
+    importThroughWindow(*window, file);
+    QCOMPARE(fixture.env.prompter.messages.size(), 1);
+    const QStringList lines = fixture.env.prompter.messages.first().text.split(u'\n');
+    QCOMPARE(lines.mid(0, 2),
+             QStringList({u"数据导入成功!"_s, u"新增1人，替换1人，保留本地2人。"_s}));
+    QVERIFY(lines.value(2).startsWith(u"导入前的数据库已备份为："_s));
+    DirectDatabase db;
+    QCOMPARE(db.value(u"select f_name from t_grzl where f_id=?"_s, {id(1)}), QVariant(u"甲"_s));
+    QVERIFY(db.value(u"select f_telephone from t_grzl where f_id=?"_s, {id(3)}) !=
+            QVariant(u"0591-1"_s));
+
+    QCOMPARE(fileHash(file), fileBefore);
+    DirectDatabase again(file);
+    QVERIFY(again.exec(u"begin exclusive"_s));
+    QVERIFY(again.exec(u"rollback"_s));
+}
+
+// A complete dossier (every column of every table, rich texts with zero bytes) exported
+// and imported into an empty database comes back row for row, type for type and byte for
+// byte in every table; only the photograph does not travel.
+void ImportTest::roundTripOfCompleteDossier() {
+    ExportFixture fixture;
+    fixture.addDossier(id(7), Year, u"林'小“溪”"_s);
+    const auto rowsOf = [](const SubmissionExport::CopyTable& table) {
+        QStringList columns;
+        for (const auto& column : table.columns)
+            columns.append(column.name);
+        return DirectDatabase().rows(
+            u"select %1 from %2 order by rowid"_s.arg(columns.join(u','), table.name));
+    };
+    QList<QList<QVariantList>> source;
+    for (const auto& table : SubmissionExport::CopyLists())
+        source.append(rowsOf(table));
+    const QString file = exportFile(fixture, {id(7)}, u"林'小“溪”(1)"_s);
+    QVERIFY(QFile::remove(SystemInfo.DbPath));
+    QVERIFY(CreateTestDatabase(DatabaseContent::WithCodeTables));
+
+    const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
+    QCOMPARE(reading.refusal, QString());
+    QCOMPARE(reading.candidates.size(), 1);
+    QCOMPARE(reading.candidates.first().state, State::New);
+    QCOMPARE(SubmissionImport::Merge(reading.candidates, {true}).added, 1);
+
+    for (qsizetype t = 0; t < SubmissionExport::CopyLists().size(); ++t) {
+        const auto& table = SubmissionExport::CopyLists().at(t);
+        const QList<QVariantList> imported = rowsOf(table);
+        QVERIFY2(!source.at(t).isEmpty(), qPrintable(table.name));
+        QCOMPARE(imported.size(), source.at(t).size());
+        for (qsizetype r = 0; r < imported.size(); ++r) {
+            for (qsizetype c = 0; c < table.columns.size(); ++c) {
+                const QVariant& want = source.at(t).at(r).at(c);
+                const QVariant& got = imported.at(r).at(c);
+                const QByteArray where = (table.name + u'.' + table.columns.at(c).name).toUtf8();
+                QVERIFY2(got.typeId() == want.typeId(), where.constData());
+                QVERIFY2(got == want, where.constData());
+            }
+        }
+    }
+}
+
+QTEST_MAIN(ImportTest)
+#include "tst_exchange_import.moc"
