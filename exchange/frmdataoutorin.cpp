@@ -166,6 +166,7 @@ void Tfrm_dataoutOrin::setUpImport() {
     lstname->setVisible(false);
     butallselect->setVisible(false);
     butnoall->setVisible(false);
+    static_cast<QVBoxLayout*>(grpdata->layout())->addStretch();
     setFixedSize(width(), height() - shortenedBy);
     update();
 
