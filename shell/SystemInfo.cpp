@@ -11,6 +11,7 @@ QString CurrentWorkIndex;
 QString CurrentWorkKind;
 QString WorkContentHint;
 quint8 WindowMode = WindowModes::Dossier;
+TUnitIntroHandover UnitIntroHandover;
 
 const QStringList DutyNames = {QStringLiteral("一般会计人员"), QStringLiteral("会计主管人员"),
                                QStringLiteral("会计机构负责人"),

@@ -30,6 +30,14 @@ extern QString CurrentWorkKind;  // f_bj of that row: "1", "2" or "3"
 extern QString WorkContentHint;  // hint line the works grids hand to the editor they open
 extern quint8 WindowMode;        // job of the work window about to be opened
 
+// What the dossier hands to the unit introduction it opens: the kind its unit category
+// selects and its current unit nature. Read by that window once it has loaded its row.
+struct TUnitIntroHandover {
+    bool CompanyKind = true;
+    QString UnitNature;
+};
+extern TUnitIntroHandover UnitIntroHandover;
+
 extern const QStringList DutyNames;
 extern const QString LikeWildcard;
 

@@ -3,6 +3,7 @@
 #include "WidgetPrompter.h"
 #include "WorkWindows.h"
 #include "frmEdit.h"
+#include "frmcointrod.h"
 #include "frmdataoutorin.h"
 #include "frmgrzl.h"
 #include "frmmain.h"
@@ -22,6 +23,7 @@ int main(int argc, char* argv[]) {
     RegisterWorkWindow(QStringLiteral("Tfrm_Edit"), &OpenModal<Tfrm_Edit>);
     RegisterWorkWindow(QStringLiteral("Tfrm_single"), &OpenModal<Tfrm_single>);
     RegisterWorkWindow(QStringLiteral("Tfrm_ps"), &OpenModal<Tfrm_ps>);
+    RegisterWorkWindow(QStringLiteral("Tfrm_cointrod"), &OpenModal<Tfrm_cointrod>);
 
     Tfrm_main mainWindow(QApplication::applicationDirPath());
     mainWindow.show();

@@ -18,6 +18,7 @@ TestEnvironment::TestEnvironment() {
     CurrentWorkIndex.clear();
     CurrentWorkKind.clear();
     WindowMode = WindowModes::Dossier;
+    UnitIntroHandover = {};
     SetPrompter(&prompter);
     SetTerminationHandler([this] { ++terminationRequests; });
 }

@@ -1,0 +1,460 @@
+#include "frmcointrod.h"
+
+#include "BusyCursor.h"
+#include "EnterNavigator.h"
+#include "Helpers.h"
+#include "NumericEdit.h"
+#include "Prompter.h"
+#include "RecordSetCustom.h"
+#include "Statements.h"
+#include "SystemInfo.h"
+#include "UiFont.h"
+#include "WordDocument.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QString Caption = QStringLiteral("提示信息");
+const QString Table = QStringLiteral("t_cointrod");
+// Every one-line box takes at most this many characters.
+constexpr int BoxLength = 26;
+
+// The ten figures of the row, in the order of their columns: the six amounts, then the
+// four counts. Only the amount labels differ between the company and the institution kind.
+struct FigureSpec {
+    const char* edit;
+    const char* label; // object name of an amount's label; null for a count
+    const char* column;
+    QString companyLabel;
+    QString institutionLabel;
+    int ordinal; // paragraph of the unit introduction document that shows it
+};
+const FigureSpec Figures[] = {
+    {"edtzcje", "lblZCZE", "f_assettotal", QStringLiteral("资产总额  ："),
+     QStringLiteral("收入总额  ："), 16},
+    {"edtjzc", "lblZC", "f_onlyasset", QStringLiteral("净 资 产  ："),
+     QStringLiteral("支出总额  ："), 18},
+    {"edtrrje", "lblLLZE", "f_gaintotal", QStringLiteral("利润总额  ："),
+     QStringLiteral("财政拨款  ："), 22},
+    {"edtsjje", "lblSJZE", "f_taxtotal", QStringLiteral("税金总额  ："),
+     QStringLiteral("事业收入  ："), 24},
+    {"edtyesl", "lblYYSR", "f_busigath", QStringLiteral("营业收入  ："),
+     QStringLiteral("预算外收入："), 28},
+    {"edtsysl", "lblSYSR", "f_casegath", QStringLiteral("事业收入  ："),
+     QStringLiteral("经营收入  ："), 30},
+    {"edtdwry", nullptr, "f_personnum", QStringLiteral("单位人员  ："), {}, 34},
+    {"edtkjry", nullptr, "f_bursarnum", QStringLiteral("会计人员  ："), {}, 36},
+    {"edtzjzc", nullptr, "f_bursarnum1", QStringLiteral("会计中级职称："), {}, 40},
+    {"edtgjzc", nullptr, "f_bursarnum2", QStringLiteral("会计高级职称："), {}, 42},
+};
+constexpr int AmountCount = 6;
+constexpr int FigureCount = int(std::size(Figures));
+
+// The columns after the figures, written as quoted texts.
+const QStringList TextColumns = {QStringLiteral("f_cointrod"), QStringLiteral("f_other"),
+                                 QStringLiteral("f_dwxz"), QStringLiteral("F_year")};
+
+bool isAmount(int figure) {
+    return figure < AmountCount;
+}
+
+// An amount as the window shows and stores it: two decimals, never "-0.00".
+QString AmountText(double value) {
+    const QString text = QString::number(ZeroIfTiny(value), 'f', 2);
+    return text == QStringLiteral("-0.00") ? QStringLiteral("0.00") : text;
+}
+
+// The figure as it is stored, or nothing when the text is no amount (a count: no
+// non-negative whole number). Empty text stays empty.
+std::optional<QString> StoredFigure(int figure, const QString& text) {
+    if (text.isEmpty())
+        return text;
+    bool ok = false;
+    if (isAmount(figure)) {
+        const double value = text.toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            return std::nullopt;
+        return AmountText(value);
+    }
+    const qlonglong count = text.toLongLong(&ok);
+    if (!ok || count < 0)
+        return std::nullopt;
+    return QString::number(count);
+}
+
+template <class W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLabel* rightLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+} // namespace
+
+Tfrm_cointrod::Tfrm_cointrod(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("frm_cointrod"));
+    setFont(SongFont(9));
+    buildUi();
+    EnterNavigator::install(this);
+
+    const BusyCursor busy;
+    LoadIntroduction();
+    if (WindowMode == WindowModes::UnitIntro) {
+        SetKind(UnitIntroHandover.CompanyKind);
+        // The dossier's current unit nature wins over the stored one; saving stores it.
+        edtdwxz->setText(UnitIntroHandover.UnitNature);
+        markUnchanged();
+    } else {
+        SetKind(true);
+    }
+}
+
+Tfrm_cointrod::~Tfrm_cointrod() = default;
+
+// ---------------------------------------------------------------------------------------
+// Layout
+
+void Tfrm_cointrod::buildUi() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 0, 6, 6);
+    layout->setSpacing(4);
+    layout->addWidget(buildToolBar());
+    layout->addWidget(buildApplicantRows());
+    layout->addWidget(buildFigures());
+    layout->addWidget(buildTexts(), 1);
+
+    // Enter moves on in tab order, which takes the work unit to the first amount and the
+    // last count to the introduction; in the two text boxes Enter starts a new line.
+    QList<QWidget*> order = {edtname, edtzc, edtdwxz, edtworkdw};
+    for (const Figure& figure : figures_)
+        order.append(figure.edit);
+    order << rdtoffice << rdtother;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    setFixedSize(760, 640);
+}
+
+QWidget* Tfrm_cointrod::buildToolBar() {
+    auto* bar = named(new QWidget(this), "ToolBar1");
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(0);
+    auto addButton = [&](const char* name, const QString& caption, const QString& hint,
+                         QStyle::StandardPixmap icon, void (Tfrm_cointrod::*handler)()) {
+        auto* button = named(new QToolButton(bar), name);
+        button->setText(caption);
+        button->setToolTip(hint);
+        button->setIcon(style()->standardIcon(icon));
+        button->setIconSize(QSize(20, 20));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setMinimumWidth(52);
+        connect(button, &QToolButton::clicked, this, handler);
+        row->addWidget(button);
+    };
+    addButton("c_save", QStringLiteral("保存"), QStringLiteral("保存(ctrl+s)"),
+              QStyle::SP_DialogSaveButton, &Tfrm_cointrod::c_saveClick);
+    addButton("tbutsaveas", QStringLiteral("存Word"), QStringLiteral("存为Word文档"),
+              QStyle::SP_FileDialogDetailedView, &Tfrm_cointrod::tbutsaveasClick);
+    addButton("c_tolexit", QStringLiteral("退出"), QStringLiteral("返回"),
+              QStyle::SP_DialogCloseButton, &Tfrm_cointrod::c_tolexitClick);
+    row->addStretch(1);
+
+    auto* actsave = named(new QAction(QStringLiteral("保存"), this), "actsave");
+    actsave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    actsave->setShortcutContext(Qt::WindowShortcut);
+    addAction(actsave);
+    connect(actsave, &QAction::triggered, this, &Tfrm_cointrod::actsaveExecute);
+    return bar;
+}
+
+QWidget* Tfrm_cointrod::buildApplicantRows() {
+    auto* box = new QWidget(this);
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(4);
+    auto lineEdit = [box](const char* name, bool readOnly) {
+        auto* edit = named(new QLineEdit(box), name);
+        edit->setMaxLength(BoxLength);
+        edit->setReadOnly(readOnly);
+        return edit;
+    };
+    edtname = lineEdit("edtname", true);
+    edtzc = lineEdit("edtzc", true);
+    edtdwxz = lineEdit("edtdwxz", false);
+    edtworkdw = lineEdit("edtworkdw", true);
+    grid->addWidget(rightLabel(QStringLiteral("姓名："), box), 0, 0);
+    grid->addWidget(edtname, 0, 1);
+    grid->addWidget(rightLabel(QStringLiteral("现职务："), box), 0, 2);
+    grid->addWidget(edtzc, 0, 3);
+    grid->addWidget(rightLabel(QStringLiteral("单位性质："), box), 0, 4);
+    grid->addWidget(edtdwxz, 0, 5);
+    grid->addWidget(rightLabel(QStringLiteral("工作单位："), box), 1, 0);
+    grid->addWidget(edtworkdw, 1, 1, 1, 5);
+    auto* hint =
+        named(new QLabel(QStringLiteral("提示：填写现在就职单位的当年度情况"), box), "lblHint");
+    hint->setStyleSheet(QStringLiteral("color: #c00000;"));
+    grid->addWidget(hint, 2, 1, 1, 5);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(5, 1);
+    return box;
+}
+
+QWidget* Tfrm_cointrod::buildFigures() {
+    auto* panel = named(new QGroupBox(QStringLiteral("单位情况"), this), "pnlFigures");
+    auto* grid = new QGridLayout(panel);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(6);
+    for (int i = 0; i < FigureCount; ++i) {
+        const FigureSpec& spec = Figures[i];
+        auto* edit =
+            isAmount(i) ? new NumericEdit(2, true, panel) : new NumericEdit(0, false, panel);
+        edit->setObjectName(QLatin1String(spec.edit));
+        edit->setMaxLength(BoxLength);
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* label = rightLabel(spec.companyLabel, panel);
+        if (spec.label)
+            label->setObjectName(QLatin1String(spec.label));
+        auto* unit =
+            new QLabel(isAmount(i) ? QStringLiteral("(万元)") : QStringLiteral("(人)"), panel);
+        // Two figures a row: the amounts in three rows, the counts in two below them.
+        const int row = i / 2;
+        const int column = (i % 2) * 4;
+        grid->addWidget(label, row, column);
+        grid->addWidget(edit, row, column + 1);
+        grid->addWidget(unit, row, column + 2);
+        figures_.append({edit, spec.label ? label : nullptr, QLatin1String(spec.column)});
+    }
+    grid->setColumnMinimumWidth(3, 40);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(5, 1);
+    return panel;
+}
+
+QWidget* Tfrm_cointrod::buildTexts() {
+    auto* box = new QWidget(this);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto textBox = [box](const char* name) {
+        auto* edit = named(new QTextEdit(box), name);
+        // The texts are stored and printed as plain text.
+        edit->setAcceptRichText(false);
+        edit->setTabChangesFocus(true);
+        return edit;
+    };
+    rdtoffice = textBox("rdtoffice");
+    rdtother = textBox("rdtother");
+    column->addWidget(new QLabel(QStringLiteral("单位简介"), box));
+    column->addWidget(rdtoffice, 3);
+    column->addWidget(new QLabel(QStringLiteral("其它说明"), box));
+    column->addWidget(rdtother, 1);
+    return box;
+}
+
+void Tfrm_cointrod::SetKind(bool companyKind) {
+    companyKind_ = companyKind;
+    setWindowTitle(companyKind ? QStringLiteral("公司简介") : QStringLiteral("单位简介"));
+    for (int i = 0; i < AmountCount; ++i)
+        figures_[i].label->setText(companyKind ? Figures[i].companyLabel
+                                               : Figures[i].institutionLabel);
+}
+
+QString Tfrm_cointrod::figureName(int figure) const {
+    const QString label =
+        isAmount(figure) ? figures_[figure].label->text() : Figures[figure].companyLabel;
+    QString name = label;
+    name.remove(QLatin1Char(' ')).remove(QStringLiteral("："));
+    return name;
+}
+
+// ---------------------------------------------------------------------------------------
+// Load and save
+
+void Tfrm_cointrod::LoadIntroduction() {
+    RowExists = false;
+    const QString applicant = QStringLiteral(" and f_id=") + QuotedValue(CurrentId);
+    TDataPacket packet;
+    TCustomRecordSet rows;
+    if (OpenQuery(SelectSql(QStringLiteral("f_name,f_nowbusiness,f_workdw"),
+                            QStringLiteral("t_grzl"), applicant),
+                  packet)) {
+        rows.SetData(packet);
+        if (!rows.IsEmpty()) {
+            rows.First();
+            edtname->setText(rows.FieldByName(QStringLiteral("f_name")).AsString().trimmed());
+            edtzc->setText(rows.FieldByName(QStringLiteral("f_nowbusiness")).AsString().trimmed());
+            edtworkdw->setText(rows.FieldByName(QStringLiteral("f_workdw")).AsString().trimmed());
+        }
+    }
+    if (OpenQuery(SelectSql(QStringLiteral("*"), Table, applicant), packet)) {
+        rows.SetData(packet);
+        if (!rows.IsEmpty()) {
+            rows.First();
+            RowExists = true;
+            try {
+                edtdwxz->setText(rows.FieldByName(QStringLiteral("f_dwxz")).AsString().trimmed());
+                for (int i = 0; i < FigureCount; ++i) {
+                    TField field = rows.FieldByName(figures_[i].column);
+                    if (isAmount(i)) {
+                        figures_[i].edit->setText(AmountText(field.AsFloat()));
+                    } else {
+                        const qint64 count = field.AsInteger();
+                        figures_[i].edit->setText(count == 0 ? QString() : QString::number(count));
+                    }
+                }
+                rdtoffice->setPlainText(
+                    rows.FieldByName(QStringLiteral("f_cointrod")).AsString().trimmed());
+                rdtother->setPlainText(
+                    rows.FieldByName(QStringLiteral("f_other")).AsString().trimmed());
+            } catch (const DatabaseError& error) {
+                AskBox(error.message(), ApplicationTitle, BoxFlags::Ok);
+            }
+        }
+    }
+    markUnchanged();
+}
+
+bool Tfrm_cointrod::SaveIntroduction() {
+    // The fourteen values in the order of their columns; a figure left empty is stored as 0.
+    QStringList values;
+    for (int i = 0; i < FigureCount; ++i) {
+        QLineEdit* edit = figures_[i].edit;
+        const std::optional<QString> stored = StoredFigure(i, edit->text().trimmed());
+        if (!stored) {
+            AskBox(figureName(i) + QStringLiteral("填写的“") + edit->text().trimmed() +
+                       QStringLiteral("”不是有效的数字，单位简介没有保存！"),
+                   Caption, BoxFlags::Ok);
+            edit->setFocus();
+            edit->selectAll();
+            return false;
+        }
+        values << (stored->isEmpty() ? QStringLiteral("0") : *stored);
+    }
+    values << rdtoffice->toPlainText().trimmed() << rdtother->toPlainText().trimmed()
+           << edtdwxz->text().trimmed() << LoginYear;
+
+    QStringList columns;
+    QStringList literals;
+    for (int i = 0; i < values.size(); ++i) {
+        columns << (i < FigureCount ? figures_[i].column : TextColumns[i - FigureCount]);
+        literals << (i < FigureCount ? BareNumber(values[i]) : QuotedValue(values[i]));
+    }
+    const QString applicant = QuotedValue(CurrentId);
+    QString statement;
+    if (RowExists) {
+        QStringList assignments;
+        for (int i = 0; i < columns.size(); ++i)
+            assignments << columns[i] + QLatin1Char('=') + literals[i];
+        statement = UpdateSql(Table, assignments.join(QLatin1Char(',')),
+                              QStringLiteral(" and f_id=") + applicant);
+    } else {
+        statement = InsertSql(Table, QStringLiteral("f_id,") + columns.join(QLatin1Char(',')),
+                              applicant + QLatin1Char(',') + literals.join(QLatin1Char(',')));
+    }
+
+    std::optional<BusyCursor> busy(std::in_place);
+    if (!ExecSql(statement)) {
+        busy.reset();
+        AskBox(QStringLiteral("单位简介保存失败，请检查后重新保存！"), Caption, BoxFlags::Ok);
+        return false;
+    }
+    RowExists = true;
+    markUnchanged();
+    return true;
+}
+
+bool Tfrm_cointrod::isChanged() const {
+    if (edtdwxz->isModified() || rdtoffice->document()->isModified() ||
+        rdtother->document()->isModified())
+        return true;
+    for (const Figure& figure : figures_) {
+        if (figure.edit->isModified())
+            return true;
+    }
+    return false;
+}
+
+void Tfrm_cointrod::markUnchanged() {
+    edtdwxz->setModified(false);
+    for (const Figure& figure : figures_)
+        figure.edit->setModified(false);
+    rdtoffice->document()->setModified(false);
+    rdtother->document()->setModified(false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Document
+
+void Tfrm_cointrod::FillUnitDocument(WordDocument& document) {
+    // The two texts may span several paragraphs, so they go first, the later one first:
+    // every other place keeps its template ordinal.
+    SetParagraphText(document, 46, rdtother->toPlainText().trimmed());
+    SetParagraphText(document, 44, rdtoffice->toPlainText());
+    for (int i = 0; i < FigureCount; ++i)
+        SetParagraphText(document, Figures[i].ordinal, figures_[i].edit->text());
+    SetParagraphText(document, 5, edtname->text());
+    SetParagraphText(document, 7, edtzc->text());
+    SetParagraphText(document, 9, edtdwxz->text());
+    SetParagraphText(document, 12, edtworkdw->text());
+}
+
+// ---------------------------------------------------------------------------------------
+// Handlers
+
+void Tfrm_cointrod::c_saveClick() {
+    SaveIntroduction();
+}
+
+void Tfrm_cointrod::actsaveExecute() {
+    c_saveClick();
+}
+
+void Tfrm_cointrod::tbutsaveasClick() {
+    MakeWordFromTemplate(
+        wordApp_,
+        companyKind_ ? WordTemplates::CompanyIntroduction : WordTemplates::InstitutionIntroduction,
+        edtworkdw->text(), [this](WordDocument& document) { FillUnitDocument(document); });
+}
+
+void Tfrm_cointrod::c_tolexitClick() {
+    close();
+}
+
+bool Tfrm_cointrod::FormCloseQuery() {
+    // A save the user asked for that fails keeps the window open with the values, so
+    // nothing typed is lost; the failure has been reported.
+    if (isChanged() &&
+        AskBox(QStringLiteral("是否保存"), Caption, BoxFlags::YesNo) == BoxAnswer::Yes &&
+        !SaveIntroduction())
+        return false;
+    ReleaseWord(wordApp_);
+    return true;
+}
+
+void Tfrm_cointrod::reject() {
+    if (FormCloseQuery())
+        QDialog::reject();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "WordTemplate.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QTextEdit;
+class WordDocument;
+
+// The unit introduction of the applicant shown in the dossier (CurrentId) for the login
+// year: the employer's nature, six amounts in ten-thousand yuan, four staff counts, a free
+// introduction and other notes, one t_cointrod row per applicant. The company and the
+// institution kind differ in the caption, the six amount labels and the Word template.
+class Tfrm_cointrod : public QDialog {
+    Q_OBJECT
+public:
+    // Loads the applicant's row. Opened by the dossier (WindowMode 3), it then takes the kind
+    // and the unit nature the dossier hands over in UnitIntroHandover.
+    explicit Tfrm_cointrod(QWidget* owner = nullptr);
+    ~Tfrm_cointrod() override;
+
+    // true: the company kind ("公司简介"), false: the institution kind ("单位简介").
+    void SetKind(bool companyKind);
+    bool companyKind() const { return companyKind_; }
+    bool rowExists() const { return RowExists; }
+
+    void LoadIntroduction();
+    // Writes the shown values into the applicant's row, inserting it the first time. An
+    // amount or a count that is not a number, or a failing statement, is reported and
+    // gives false; nothing is stored then and the values stay on screen.
+    bool SaveIntroduction();
+    // Whether anything was changed since the last load or save.
+    bool isChanged() const;
+    // Writes the shown values into the unit introduction document.
+    void FillUnitDocument(WordDocument& document);
+    // The close question: when something was changed, asks "是否保存" and saves on Yes.
+    // False only when the user wanted the changes saved and the save failed.
+    bool FormCloseQuery();
+
+public Q_SLOTS:
+    void c_saveClick();
+    void actsaveExecute();
+    void tbutsaveasClick();
+    void c_tolexitClick();
+    // Closing by 退出, the close box or Escape goes through FormCloseQuery.
+    void reject() override;
+
+private:
+    struct Figure {
+        QLineEdit* edit;
+        QLabel* label; // the amount labels change with the kind; null for counts
+        QString column;
+    };
+    void buildUi();
+    QWidget* buildToolBar();
+    QWidget* buildApplicantRows();
+    QWidget* buildFigures();
+    QWidget* buildTexts();
+    void markUnchanged();
+    // The label of a figure box without spaces and colon, to name it in messages.
+    QString figureName(int figure) const;
+
+    bool companyKind_ = true;
+    bool RowExists = false;
+    WordApp wordApp_;
+
+    QLineEdit* edtname = nullptr;
+    QLineEdit* edtzc = nullptr;
+    QLineEdit* edtworkdw = nullptr;
+    QLineEdit* edtdwxz = nullptr;
+    QTextEdit* rdtoffice = nullptr;
+    QTextEdit* rdtother = nullptr;
+    // The six amounts then the four counts, in the order of their columns.
+    QList<Figure> figures_;
+};
