@@ -1,7 +1,9 @@
 #include "ApplicantCarryForward.h"
 
 #include "AdoDbCustom.h"
+#include "BusyCursor.h"
 #include "Helpers.h"
+#include "Prompter.h"
 #include "RecordSetCustom.h"
 #include "Statements.h"
 
@@ -289,6 +291,41 @@ Outcome CarryForward(const QStringList& applicantIds, const QString& targetYear)
         throw;
     }
     return outcome;
+}
+
+int CarryForwardAsked(const QStringList& applicantIds) {
+    const QString caption = QStringLiteral("提示信息");
+    if (applicantIds.isEmpty()) {
+        AskBox(QStringLiteral("请先选择要转入下一年度的人员!"), caption, BoxFlags::Ok);
+        return 0;
+    }
+    Prompter* prompter = CurrentPrompter();
+    const std::optional<int> chosen =
+        prompter ? prompter->number(CommandCaption, QStringLiteral("转入的年度："),
+                                    LoginYear.toInt() + 1, 1990, 2099)
+                 : std::nullopt;
+    if (!chosen)
+        return 0;
+    const QString year = QString::number(*chosen);
+    Outcome outcome;
+    try {
+        const BusyCursor busy;
+        outcome = CarryForward(applicantIds, year);
+    } catch (const DatabaseError& error) {
+        AskBox(QStringLiteral("转入下一年度失败，没有写入任何资料：") + error.message(), caption,
+               BoxFlags::Ok);
+        return 0;
+    }
+    QStringList lines;
+    if (!outcome.copied.isEmpty())
+        lines.append(QStringLiteral("已将%1人的资料转入%2年度，请以%2年度登录后查看并保存。")
+                         .arg(outcome.copied.size())
+                         .arg(year));
+    if (!outcome.alreadyPresent.isEmpty())
+        lines.append(QStringLiteral("以下人员在%1年度已有资料，未转入：\n").arg(year) +
+                     outcome.alreadyPresent.join(QLatin1Char('\n')));
+    AskBox(lines.join(QLatin1Char('\n')), caption, BoxFlags::IconInformation);
+    return int(outcome.copied.size());
 }
 
 } // namespace ApplicantCarryForward

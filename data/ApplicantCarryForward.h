@@ -48,4 +48,12 @@ struct Outcome {
 // (a locked database among them); nothing is written then.
 Outcome CarryForward(const QStringList& applicantIds, const QString& targetYear);
 
+// The command as the user gives it: asks for the year (the login year + 1 offered),
+// copies the applicants with the busy cursor shown and says what was done, what was left
+// alone and what failed. Returns the number of applicants copied.
+int CarryForwardAsked(const QStringList& applicantIds);
+
+// The caption of the command and of its messages.
+inline const QString CommandCaption = QStringLiteral("转入下一年度");
+
 } // namespace ApplicantCarryForward

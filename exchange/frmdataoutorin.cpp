@@ -1,5 +1,6 @@
 #include "frmdataoutorin.h"
 
+#include "ApplicantCarryForward.h"
 #include "BusyCursor.h"
 #include "DatabaseError.h"
 #include "EnterNavigator.h"
@@ -86,11 +87,15 @@ Tfrm_dataoutOrin::Tfrm_dataoutOrin(QWidget* parent)
     butallselect->setObjectName(QStringLiteral("butallselect"));
     butnoall = new QPushButton(QStringLiteral("全清"), grpdata);
     butnoall->setObjectName(QStringLiteral("butnoall"));
+    butnextyear = new QPushButton(ApplicantCarryForward::CommandCaption, grpdata);
+    butnextyear->setObjectName(QStringLiteral("butnextyear"));
+    butnextyear->setToolTip(QStringLiteral("把选中人员的资料复制到新的评审年度"));
 
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(edtpath);
     pathRow->addWidget(butpath);
     auto* tickRow = new QHBoxLayout;
+    tickRow->addWidget(butnextyear);
     tickRow->addStretch();
     tickRow->addWidget(butallselect);
     tickRow->addWidget(butnoall);
@@ -117,6 +122,7 @@ Tfrm_dataoutOrin::Tfrm_dataoutOrin(QWidget* parent)
     connect(butpath, &QToolButton::clicked, this, &Tfrm_dataoutOrin::butpathClick);
     connect(butallselect, &QPushButton::clicked, this, &Tfrm_dataoutOrin::butallselectClick);
     connect(butnoall, &QPushButton::clicked, this, &Tfrm_dataoutOrin::butnoallClick);
+    connect(butnextyear, &QPushButton::clicked, this, &Tfrm_dataoutOrin::butnextyearClick);
     EnterNavigator::install(this);
 
     FormCreate();
@@ -166,6 +172,7 @@ void Tfrm_dataoutOrin::setUpImport() {
     lstname->setVisible(false);
     butallselect->setVisible(false);
     butnoall->setVisible(false);
+    butnextyear->setVisible(false);
     static_cast<QVBoxLayout*>(grpdata->layout())->addStretch();
     setFixedSize(width(), height() - shortenedBy);
     update();
@@ -237,15 +244,25 @@ void Tfrm_dataoutOrin::c_dataoutClick() {
         exportTicked();
 }
 
-void Tfrm_dataoutOrin::exportTicked() {
+QStringList Tfrm_dataoutOrin::tickedIds() const {
     QStringList ids;
-    QString firstLine;
     for (int row = 0; row < lstname->count(); ++row) {
-        if (lstname->item(row)->checkState() != Qt::Checked)
-            continue;
-        if (ids.isEmpty())
+        if (lstname->item(row)->checkState() == Qt::Checked)
+            ids.append(lstid->item(row)->text());
+    }
+    return ids;
+}
+
+void Tfrm_dataoutOrin::butnextyearClick() {
+    ApplicantCarryForward::CarryForwardAsked(tickedIds());
+}
+
+void Tfrm_dataoutOrin::exportTicked() {
+    const QStringList ids = tickedIds();
+    QString firstLine;
+    for (int row = 0; row < lstname->count() && firstLine.isEmpty(); ++row) {
+        if (lstname->item(row)->checkState() == Qt::Checked)
             firstLine = lstname->item(row)->text();
-        ids.append(lstid->item(row)->text());
     }
     bool exported = false;
     {

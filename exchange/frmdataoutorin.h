@@ -24,6 +24,7 @@ public Q_SLOTS:
     void butpathClick();
     void butallselectClick();
     void butnoallClick();
+    void butnextyearClick();
     void c_dataoutClick();
     void c_tolexitClick();
 
@@ -35,6 +36,8 @@ private:
     void setAllTicked(bool ticked);
     void exportTicked();
     void importFile();
+    // Identifiers of the ticked lines, in list order.
+    QStringList tickedIds() const;
 
     quint8 mode_;
     QToolButton* c_dataout;
@@ -47,4 +50,5 @@ private:
     QListWidget* lstid;
     QPushButton* butallselect;
     QPushButton* butnoall;
+    QPushButton* butnextyear;
 };

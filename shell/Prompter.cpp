@@ -22,3 +22,7 @@ int AskBox(const QString& text, const QString& caption, int flags) {
     return buttons == BoxFlags::YesNo || buttons == BoxFlags::YesNoCancel ? BoxAnswer::No
                                                                           : BoxAnswer::Ok;
 }
+
+std::optional<int> Prompter::number(const QString&, const QString&, int, int, int) {
+    return std::nullopt;
+}

@@ -38,6 +38,10 @@ public:
                                  const QString& filter, QString* selectedFilter) = 0;
     virtual QString folderName(const QString& caption, const QString& folder) = 0;
     virtual std::optional<QFont> font(const QFont& initial) = 0;
+    // A whole number between minimum and maximum, starting at value; nothing when the user
+    // cancels. A prompter that shows no dialogs answers nothing.
+    virtual std::optional<int> number(const QString& caption, const QString& label, int value,
+                                      int minimum, int maximum);
 };
 
 // Installs the prompter used from now on (not owned); nullptr removes it.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 int WidgetPrompter::messageBox(const QString& text, const QString& caption, int flags) {
@@ -76,4 +77,18 @@ std::optional<QFont> WidgetPrompter::font(const QFont& initial) {
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
     return ok ? std::optional<QFont>(chosen) : std::nullopt;
+}
+
+std::optional<int> WidgetPrompter::number(const QString& caption, const QString& label, int value,
+                                          int minimum, int maximum) {
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(minimum, maximum);
+    dialog.setIntValue(value);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    return dialog.exec() == QDialog::Accepted ? std::optional<int>(dialog.intValue())
+                                              : std::nullopt;
 }

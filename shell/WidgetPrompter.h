@@ -13,4 +13,6 @@ public:
                          QString* selectedFilter) override;
     QString folderName(const QString& caption, const QString& folder) override;
     std::optional<QFont> font(const QFont& initial) override;
+    std::optional<int> number(const QString& caption, const QString& label, int value, int minimum,
+                              int maximum) override;
 };

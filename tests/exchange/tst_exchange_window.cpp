@@ -77,6 +77,8 @@ private Q_SLOTS:
     void tickButtons();
     void exportTickedLines_data();
     void exportTickedLines();
+    void carryTickedForward_data();
+    void carryTickedForward();
     void pathButton_data();
     void pathButton();
     void exitButton();
@@ -202,6 +204,50 @@ void DataWindowTest::exportTickedLines() {
     for (const QVariantList& row : out.rows(u"select distinct f_id from t_edu order by f_id"_s))
         inFile.append(row.first().toString());
     QCOMPARE(inFile, exported);
+}
+
+void DataWindowTest::carryTickedForward_data() {
+    QTest::addColumn<QList<int>>("years"); // the number dialog's answers; none: cancelled
+    QTest::addColumn<QStringList>("inTargetYear");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("next year")
+        << QList<int>{2006} << QStringList({u"王五"_s, u"张三"_s})
+        << QStringList{u"已将2人的资料转入2006年度，请以2006年度登录后查看并保存。"_s};
+    // 赵六 of 2004 already holds the card of 张三 in the chosen year.
+    QTest::newRow("one already there")
+        << QList<int>{2004} << QStringList({u"王五"_s, u"赵六"_s})
+        << QStringList{u"已将1人的资料转入2004年度，请以2004年度登录后查看并保存。\n"
+                       u"以下人员在2004年度已有资料，未转入：\n张三(C2)"_s};
+    QTest::newRow("cancelled") << QList<int>() << QStringList() << QStringList();
+}
+
+void DataWindowTest::carryTickedForward() {
+    QFETCH(QList<int>, years);
+    QFETCH(QStringList, inTargetYear);
+    QFETCH(QStringList, messages);
+    ExportFixture fixture;
+    addApplicants(fixture);
+    DirectDatabase db;
+    QVERIFY(db.exec(u"update t_grzl set f_cardid='c2' where f_id=?"_s, {id(4)}));
+    LoginYear = u"2005"_s;
+    WindowMode = WindowModes::Export;
+    Tfrm_dataoutOrin window;
+    auto* names = Child<QListWidget>(&window, u"lstname"_s);
+    names->item(1)->setCheckState(Qt::Unchecked); // 李四 stays behind
+    for (int year : years)
+        fixture.env.prompter.numbers.enqueue(year);
+
+    QTest::mouseClick(Child<QPushButton>(&window, u"butnextyear"_s), Qt::LeftButton);
+
+    QCOMPARE(fixture.env.prompter.dialogCaptions, QStringList{u"转入下一年度"_s});
+    QCOMPARE(fixture.env.prompter.texts(), messages);
+    const QString year = years.isEmpty() ? u"2006"_s : QString::number(years.first());
+    QStringList found;
+    for (const QVariantList& row :
+         db.rows(u"select f_name from t_grzl where f_year=? order by f_cardid"_s, {year}))
+        found.append(row.first().toString());
+    QCOMPARE(found, inTargetYear);
+    QCOMPARE(db.value(u"select count(*) from t_grzl where f_year='2005'"_s).toInt(), 3);
 }
 
 void DataWindowTest::pathButton_data() {

@@ -32,6 +32,11 @@ std::optional<QFont> ScriptedPrompter::font(const QFont&) {
     return fonts.isEmpty() ? std::nullopt : fonts.dequeue();
 }
 
+std::optional<int> ScriptedPrompter::number(const QString& caption, const QString&, int, int, int) {
+    dialogCaptions.append(caption);
+    return numbers.isEmpty() ? std::nullopt : std::optional<int>(numbers.dequeue());
+}
+
 QStringList ScriptedPrompter::texts() const {
     QStringList result;
     for (const Message& m : messages)

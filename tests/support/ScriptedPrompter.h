@@ -24,6 +24,8 @@ public:
     QQueue<QString> saveFilters; // the filter entry chosen with each save file name
     QQueue<QString> folderNames;
     QQueue<std::optional<QFont>> fonts;
+    // Numbers returned by the number dialog, in turn; empty queue = cancelled.
+    QQueue<int> numbers;
 
     QList<Message> messages;
     QStringList dialogCaptions;
@@ -35,6 +37,8 @@ public:
                          QString* selectedFilter) override;
     QString folderName(const QString& caption, const QString& folder) override;
     std::optional<QFont> font(const QFont& initial) override;
+    std::optional<int> number(const QString& caption, const QString& label, int value, int minimum,
+                              int maximum) override;
 
     QStringList texts() const;
 };
