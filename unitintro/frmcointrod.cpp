@@ -150,6 +150,8 @@ void Tfrm_cointrod::buildUi() {
     order << rdtoffice << rdtother;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
+    // The boxes above the figures are read-only or handed over: typing starts at the figures.
+    figures_.first().edit->setFocus();
     setFixedSize(760, 640);
 }
 
@@ -174,7 +176,7 @@ QWidget* Tfrm_cointrod::buildToolBar() {
     };
     addButton("c_save", QStringLiteral("保存"), QStringLiteral("保存(ctrl+s)"),
               QStyle::SP_DialogSaveButton, &Tfrm_cointrod::c_saveClick);
-    addButton("tbutsaveas", QStringLiteral("存Word"), QStringLiteral("存为Word文档"),
+    addButton("tbutsaveas", QStringLiteral("存Word"), QStringLiteral("存Word"),
               QStyle::SP_FileDialogDetailedView, &Tfrm_cointrod::tbutsaveasClick);
     addButton("c_tolexit", QStringLiteral("退出"), QStringLiteral("返回"),
               QStyle::SP_DialogCloseButton, &Tfrm_cointrod::c_tolexitClick);

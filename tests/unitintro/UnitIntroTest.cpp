@@ -219,6 +219,7 @@ void UnitIntroTest::openedFromTheDossierByUnitCategory() {
         for (int i = 0; i < labels.size(); ++i)
             QCOMPARE(find<QLabel>(*dialog, AmountLabels[i])->text(), labels[i]);
         QCOMPARE(box(*dialog, u"edtdwxz"_s)->text(), u"国有企业"_s);
+        find<QTextEdit>(*dialog, u"rdtoffice"_s)->setPlainText(u"第一段\n第二段"_s);
         find<QToolButton>(*dialog, u"tbutsaveas"_s)->click();
         find<QToolButton>(*dialog, u"c_save"_s)->click();
         find<QToolButton>(*dialog, u"c_tolexit"_s)->click();
@@ -237,6 +238,10 @@ void UnitIntroTest::openedFromTheDossierByUnitCategory() {
     QCOMPARE(filled->paragraphText(12), u"福建省某某公司"_s);
     QCOMPARE(filled->paragraphText(9), u"国有企业"_s);
     QCOMPARE(filled->paragraphText(16), u"1.00"_s);
+    // The introduction's second line took the paragraph after it; the notes moved on by one.
+    QCOMPARE(filled->paragraphText(44), u"第一段"_s);
+    QCOMPARE(filled->paragraphText(45), u"第二段"_s);
+    QCOMPARE(filled->paragraphText(47), u"说明"_s);
     const QString keep = qEnvironmentVariable("LEDGEREV_KEEP_DOCUMENTS");
     if (!keep.isEmpty())
         QFile::copy(document + u".DOCX"_s,
@@ -351,6 +356,7 @@ void UnitIntroTest::keysAndEnterJumps() {
     window->show();
     QApplication::setActiveWindow(window.get());
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(QApplication::focusWidget(), box(*window, u"edtzcje"_s));
     auto typed = [&](const QString& name, const QString& keys) {
         QLineEdit* edit = box(*window, name);
         edit->clear();
