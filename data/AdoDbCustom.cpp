@@ -3,7 +3,9 @@
 #include "Statements.h"
 
 #include <QAtomicInteger>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -22,9 +24,50 @@ const QString RowKeyColumn = QStringLiteral("ledgerev_row_key");
 QAtomicInteger<quint64> connectionCounter;
 std::chrono::milliseconds commandTimeout{30000};
 
+// How long after meeting a lock (or reporting one) a file is not waited for again.
+constexpr qint64 LockPauseMs = 3000;
+
+// When each file was last found locked; only ever touched on the user-interface thread.
+QHash<QString, QElapsedTimer>& locksMet() {
+    static QHash<QString, QElapsedTimer> met;
+    return met;
+}
+
+// When a lock on each file was last reported to the user.
+QHash<QString, QElapsedTimer>& locksReported() {
+    static QHash<QString, QElapsedTimer> reported;
+    return reported;
+}
+
+void noteLockMet(const QString& path) {
+    locksMet()[path].start();
+}
+
+bool recently(const QHash<QString, QElapsedTimer>& times, const QString& path) {
+    const auto found = times.constFind(path);
+    return found != times.constEnd() && !found->hasExpired(LockPauseMs);
+}
+
 QString errorText(const QSqlError& error) {
     const QString text = error.databaseText().trimmed();
     return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+// Whether the engine gave up because another connection holds the database locked
+// (SQLITE_BUSY, SQLITE_LOCKED and their extended codes).
+bool isLockError(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (code == 5 || code == 6);
+}
+
+// Raises the engine's error of a statement on the file at path.
+[[noreturn]] void raiseEngineError(const QSqlError& error, const QString& path) {
+    if (isLockError(error)) {
+        noteLockMet(path);
+        throw DatabaseError(TDbConnect::LockedMessage(), DatabaseError::Kind::Locked);
+    }
+    throw DatabaseError(errorText(error));
 }
 
 // The "name=value" pairs of a connection text; names compared without regard to case. A
@@ -64,6 +107,14 @@ QString valueOf(const QList<std::pair<QString, QString>>& pairs, const QString& 
             return value;
     }
     return QString();
+}
+
+// A value as it is bound: texts made valid, everything else (binary values included) as it
+// stands.
+QVariant boundValue(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString)
+        return ValidText(value.toString());
+    return value;
 }
 
 TDataPacket readResult(QSqlQuery& query) {
@@ -123,6 +174,25 @@ void TDbConnect::SetCommandTimeout(std::chrono::milliseconds timeout) {
     commandTimeout = timeout;
 }
 
+QString TDbConnect::LockedMessage() {
+    return QStringLiteral("数据库正被其他程序占用，请稍后再试");
+}
+
+void TDbConnect::NoteLockReported() {
+    noteLockMet(FilePath());
+    locksReported()[FilePath()].start();
+}
+
+bool TDbConnect::LockReportedRecently() const {
+    return recently(locksReported(), FilePath());
+}
+
+QString TDbConnect::FilePath() const {
+    const QString source =
+        valueOf(parseConnectionString(connectionString_), QStringLiteral("Data Source")).trimmed();
+    return source.isEmpty() ? QString() : QFileInfo(source).absoluteFilePath();
+}
+
 QSqlDatabase TDbConnect::Database() const {
     return QSqlDatabase::database(name_, false);
 }
@@ -154,8 +224,10 @@ void TDbConnect::Open() {
         QUrl uri = QUrl::fromLocalFile(file.absoluteFilePath());
         uri.setQuery(readOnly_ ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
         db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
-        QString options =
-            QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(commandTimeout.count());
+        // A file found locked a moment ago is not waited for again.
+        const qint64 wait =
+            recently(locksMet(), file.absoluteFilePath()) ? 0 : commandTimeout.count();
+        QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(wait);
         if (readOnly_)
             options += QStringLiteral(";QSQLITE_OPEN_READONLY");
         db.setConnectOptions(options);
@@ -165,24 +237,41 @@ void TDbConnect::Open() {
     }
 
     // The engine reads the file lazily: make it read the header and the schema now, so a
-    // file that is no database is recognised before anything is read or written.
+    // file that is no database of this program is recognised before anything is read or
+    // written. An empty file reads as an empty database: it holds no applicant table.
     QString failure;
+    bool locked = false;
+    bool foreign = false;
     {
         QSqlQuery check(Database());
-        if (!check.exec(QStringLiteral("select count(*) from sqlite_master")))
+        if (!check.exec(QStringLiteral(
+                "select count(*) from sqlite_master where type='table' and name='t_grzl'"))) {
             failure = errorText(check.lastError());
-        else if (readOnly_) {
+            locked = isLockError(check.lastError());
+        } else if (!check.next() || check.value(0).toInt() == 0) {
+            foreign = true;
+        } else if (readOnly_) {
             if (!check.exec(QStringLiteral("pragma quick_check")) || !check.next() ||
                 check.value(0).toString() != QStringLiteral("ok"))
                 failure = check.lastError().isValid() ? errorText(check.lastError())
                                                       : check.value(0).toString();
         }
     }
+    if (locked) {
+        Database().close();
+        noteLockMet(file.absoluteFilePath());
+        throw DatabaseError(LockedMessage(), DatabaseError::Kind::Locked);
+    }
+    if (foreign) {
+        Database().close();
+        throw DatabaseError(QStringLiteral("文件“%1”不是本程序的数据库。").arg(path));
+    }
     if (!failure.isEmpty()) {
         Database().close();
         throw DatabaseError(
             QStringLiteral("文件“%1”不是有效的数据库或已损坏：%2").arg(path, failure));
     }
+    locksMet().remove(file.absoluteFilePath());
 }
 
 void TDbConnect::CloseConnection() {
@@ -198,7 +287,7 @@ void TDbConnect::Execute(const QString& statement) {
     const QString translated = TranslateStatement(statement);
     QSqlQuery query(Database());
     if (!query.exec(translated))
-        throw DatabaseError(errorText(query.lastError()));
+        raiseEngineError(query.lastError(), FilePath());
 }
 
 TDataPacket TDbConnect::Query(const QString& statement) {
@@ -208,8 +297,12 @@ TDataPacket TDbConnect::Query(const QString& statement) {
     QSqlQuery query(Database());
     query.setForwardOnly(true);
     if (!query.exec(translated))
-        throw DatabaseError(errorText(query.lastError()));
-    return readResult(query);
+        raiseEngineError(query.lastError(), FilePath());
+    try {
+        return readResult(query);
+    } catch (const DatabaseError&) {
+        raiseEngineError(query.lastError(), FilePath());
+    }
 }
 
 int TDbConnect::BeginUnlessInContext() {
@@ -217,16 +310,17 @@ int TDbConnect::BeginUnlessInContext() {
         throw DatabaseError(QStringLiteral("数据库连接未打开。"));
     QSqlDatabase db = Database();
     if (!db.transaction())
-        throw DatabaseError(errorText(db.lastError()));
+        raiseEngineError(db.lastError(), FilePath());
     inTransaction_ = true;
     return 1;
 }
 
 void TDbConnect::CommitUnlessInContext() {
     QSqlDatabase db = Database();
-    if (!inTransaction_ || !db.commit())
-        throw DatabaseError(inTransaction_ ? errorText(db.lastError())
-                                           : QStringLiteral("没有可提交的事务。"));
+    if (!inTransaction_)
+        throw DatabaseError(QStringLiteral("没有可提交的事务。"));
+    if (!db.commit())
+        raiseEngineError(db.lastError(), FilePath());
     inTransaction_ = false;
 }
 
@@ -289,9 +383,9 @@ void TAdoRecordData::ApplyBatch() {
     auto column = [&](qsizetype i) {
         return db.driver()->escapeIdentifier(fieldNames_.at(i), QSqlDriver::FieldName);
     };
-    auto run = [](QSqlQuery& query) {
+    auto run = [this](QSqlQuery& query) {
         if (!query.exec())
-            throw DatabaseError(errorText(query.lastError()));
+            raiseEngineError(query.lastError(), connection_->FilePath());
     };
 
     const bool ownTransaction = !connection_->InTransaction();
@@ -314,7 +408,7 @@ void TAdoRecordData::ApplyBatch() {
             for (qsizetype c = 0; c < fieldNames_.size(); ++c) {
                 if (row.assigned.at(c)) {
                     names.append(column(c));
-                    values.append(row.values.at(c));
+                    values.append(boundValue(row.values.at(c)));
                 }
             }
             QSqlQuery query(db);

@@ -19,8 +19,11 @@ QString BuildConnectionString(TDbKind kind, const QString& name);
 // The connection text is parsed as "name=value" pairs; provider "Microsoft.Jet.OLEDB.4.0"
 // opens the "Data Source" file with the SQLite engine. Opening a file that does not exist
 // fails (nothing ever creates an empty database by accident), and so does opening a file
-// that is not a database or is damaged. A statement waiting on a database another program
-// holds locked gives up after the command time-out.
+// that is not a database of this program (an empty file, one without the applicant tables)
+// or is damaged. A statement waiting on a database another program holds locked gives up
+// after the command time-out with a DatabaseError of kind Locked; for a short pause after
+// that, the same file is not waited for again, so a window that reads several times while
+// the lock lasts waits once, not once per read.
 class TDbConnect {
 public:
     TDbConnect();
@@ -61,6 +64,18 @@ public:
     static std::chrono::milliseconds CommandTimeout();
     static void SetCommandTimeout(std::chrono::milliseconds timeout);
 
+    // The text of every failure because another program holds the database locked.
+    static QString LockedMessage();
+    // Remembers that the lock on this connection's file has just been reported to the user:
+    // reads failing on it during the pause after this are not waited for and not reported
+    // again (see LockReportedRecently).
+    void NoteLockReported();
+    // Whether a lock on this connection's file was reported to the user a moment ago.
+    bool LockReportedRecently() const;
+
+    // The absolute path of the file the connection text names.
+    QString FilePath() const;
+
 private:
     QString name_;
     QString connectionString_;
@@ -71,8 +86,8 @@ private:
 // A data set bound to one table for writing rows back: OpenCommand runs a select on that
 // table, rows are changed in memory (Edit / Append, field assignment, Post, Delete) and
 // ApplyBatch writes every changed, appended and deleted row with bound parameters (binary
-// values as BLOBs) in one transaction. Rows are identified by the engine's row identity,
-// so the select may name any columns of the one table it reads.
+// values as BLOBs, texts made valid by ValidText) in one transaction. Rows are identified by the
+// engine's row identity, so the select may name any columns of the one table it reads.
 class TAdoRecordData : public TMemoryDataSet {
 public:
     TAdoRecordData() = default;

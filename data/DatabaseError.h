@@ -8,10 +8,18 @@
 // The message is the text shown to the user when a read fails.
 class DatabaseError : public std::runtime_error {
 public:
-    explicit DatabaseError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    enum class Kind {
+        Failure,
+        // Another program holds the database locked; the message says so.
+        Locked,
+    };
+
+    explicit DatabaseError(const QString& message, Kind kind = Kind::Failure)
+        : std::runtime_error(message.toStdString()), message_(message), kind_(kind) {}
     QString message() const { return message_; }
+    Kind kind() const { return kind_; }
 
 private:
     QString message_;
+    Kind kind_;
 };

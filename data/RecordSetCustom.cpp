@@ -49,16 +49,36 @@ bool OpenQuery(const QString& statement, TDataPacket& packet) {
     const QString text = statement.trimmed();
     if (text.isEmpty())
         return false;
+    TDbConnect connection;
     try {
-        TDbConnect connection;
         OpenLocalDatabase(connection);
         TCustomRecordSetQuery query;
         query.OpenSql(connection, text);
         packet = query.GetData();
         return true;
     } catch (const DatabaseError& error) {
-        AskBox(error.message(), ApplicationTitle, BoxFlags::Ok);
+        if (error.kind() != DatabaseError::Kind::Locked) {
+            AskBox(error.message(), ApplicationTitle, BoxFlags::Ok);
+        } else if (!connection.LockReportedRecently()) {
+            AskBox(error.message(), ApplicationTitle, BoxFlags::Ok);
+            // Counted from the moment the user has read it, so the reads that follow fail
+            // at once and quietly.
+            connection.NoteLockReported();
+        }
         return false;
+    }
+}
+
+void WriteInTransaction(const std::function<void(TDbConnect&)>& work) {
+    TDbConnect connection;
+    try {
+        OpenLocalDatabase(connection);
+        connection.BeginUnlessInContext();
+        work(connection);
+        connection.CommitUnlessInContext();
+    } catch (...) {
+        connection.RollbackUnlessInContext();
+        throw;
     }
 }
 
@@ -69,16 +89,13 @@ bool ExecSqlList(const QStringList& statements) {
         if (statement.trimmed().isEmpty())
             return false;
     }
-    TDbConnect connection;
     try {
-        OpenLocalDatabase(connection);
-        connection.BeginUnlessInContext();
-        for (const QString& statement : statements)
-            connection.Execute(statement.trimmed());
-        connection.CommitUnlessInContext();
+        WriteInTransaction([&statements](TDbConnect& connection) {
+            for (const QString& statement : statements)
+                connection.Execute(statement.trimmed());
+        });
         return true;
     } catch (const DatabaseError&) {
-        connection.RollbackUnlessInContext();
         return false;
     }
 }

@@ -4,6 +4,7 @@
 #include "MemoryDataSet.h"
 
 #include <QStringList>
+#include <functional>
 
 // How windows read and write the database.
 //
@@ -40,7 +41,9 @@ private:
 
 // Runs a select on a connection of its own and hands out its complete result. A blank
 // statement gives false without touching the database; any failure shows the error's own
-// text in one message box (caption ApplicationTitle, OK button) and gives false.
+// text in one message box (caption ApplicationTitle, OK button) and gives false. A database
+// locked by another program is reported once: reads that fail on the same lock right after
+// the report give false without a second message.
 bool OpenQuery(const QString& statement, TDataPacket& packet);
 
 // Runs one statement in a transaction on a connection of its own; true when it ran and
@@ -51,6 +54,13 @@ bool ExecSql(const QString& statement);
 // Runs the statements in order in one transaction on one connection: either all take
 // effect or none does. An empty list or a blank statement gives false.
 bool ExecSqlList(const QStringList& statements);
+
+// Runs work on one connection to the local database inside one transaction. Everything work
+// does through that connection (Execute, Query, the ApplyBatch of a TAdoRecordData opened on
+// it) takes effect together when work returns, and none of it when work raises: the
+// transaction is rolled back and the DatabaseError passed on with the engine's reason. For a
+// window's save that writes several tables.
+void WriteInTransaction(const std::function<void(TDbConnect&)>& work);
 
 // A connection to the local database of SystemInfo, open. Raises DatabaseError.
 void OpenLocalDatabase(TDbConnect& connection);

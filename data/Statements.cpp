@@ -8,9 +8,9 @@
 
 namespace {
 
-// Noncharacters reserved for internal use: they enclose a value that is not a number.
-constexpr QChar NotNumberOpen(0xFDD0);
-constexpr QChar NotNumberClose(0xFDD1);
+// Encloses a value that is not a number. ValidText removes it from every text, so no value
+// can carry it into a statement.
+constexpr QChar NotNumberMark(0x0000);
 
 const QRegularExpression& numberPattern() {
     static const QRegularExpression pattern(
@@ -51,9 +51,35 @@ QString DeleteSql(const QString& table, const QString& condition) {
     return QStringLiteral("delete from %1 where 1=1 %2").arg(table, condition);
 }
 
+QString ValidText(const QString& text) {
+    const auto invalid = [&text](qsizetype i) {
+        const QChar c = text.at(i);
+        if (c.isNull() || c.unicode() >= 0xFFFE)
+            return true;
+        if (c.isHighSurrogate())
+            return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+        if (c.isLowSurrogate())
+            return i == 0 || !text.at(i - 1).isHighSurrogate();
+        return false;
+    };
+    qsizetype first = 0;
+    while (first < text.size() && !invalid(first))
+        ++first;
+    if (first == text.size())
+        return text;
+    QString valid = text.left(first);
+    valid.reserve(text.size());
+    for (qsizetype i = first; i < text.size(); ++i) {
+        if (!invalid(i))
+            valid.append(text.at(i));
+        else if (!text.at(i).isNull())
+            valid.append(QChar::ReplacementCharacter);
+    }
+    return valid;
+}
+
 QString QuotedValue(const QString& text) {
-    QString inner = text;
-    inner.remove(NotNumberOpen).remove(NotNumberClose);
+    QString inner = ValidText(text);
     inner.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + inner + QLatin1Char('\'');
 }
@@ -62,9 +88,7 @@ QString BareNumber(const QString& text) {
     const QString trimmed = text.trimmed();
     if (numberPattern().match(trimmed).hasMatch())
         return trimmed;
-    QString shown = text;
-    shown.remove(NotNumberOpen).remove(NotNumberClose);
-    return NotNumberOpen + shown + NotNumberClose;
+    return NotNumberMark + ValidText(text) + NotNumberMark;
 }
 
 QString BareNumber(qint64 number) {
@@ -77,15 +101,15 @@ QString BareNumber(double number) {
 }
 
 QString TranslateStatement(const QString& statement) {
-    const qsizetype open = statement.indexOf(NotNumberOpen);
+    const qsizetype open = statement.indexOf(NotNumberMark);
     if (open >= 0) {
-        const qsizetype close = statement.indexOf(NotNumberClose, open + 1);
+        const qsizetype close = statement.indexOf(NotNumberMark, open + 1);
         const QString value = statement.mid(open + 1, close < 0 ? -1 : close - open - 1);
         throw DatabaseError(QStringLiteral("“%1”不是有效的数字，语句未执行。").arg(value));
     }
     static const QRegularExpression deleteStar(QStringLiteral("^(\\s*delete)\\s*\\*\\s*(from\\b)"),
                                                QRegularExpression::CaseInsensitiveOption);
-    QString translated = statement;
+    QString translated = ValidText(statement);
     translated.replace(deleteStar, QStringLiteral("\\1 \\2"));
     return translated;
 }

@@ -6,8 +6,9 @@
 // that put values into them.
 //
 // Values are never pasted into a statement as they stand:
-// - a value written between quotes goes through QuotedValue, which doubles embedded
-//   apostrophes, so no typed text can end the literal early;
+// - a value written between quotes goes through QuotedValue, which makes the text valid
+//   (ValidText) and doubles embedded apostrophes, so no typed text can end the literal early
+//   or cut the statement;
 // - a value written without quotes (row numbers, amounts, scores) goes through BareNumber,
 //   which passes a number through and turns anything else into a marker that makes the
 //   statement fail before it reaches the database.
@@ -22,8 +23,19 @@ QString UpdateSql(const QString& table, const QString& assignments, const QStrin
 // "delete from %s where 1=1 %s"
 QString DeleteSql(const QString& table, const QString& condition);
 
-// The text between single quotes, every apostrophe inside doubled: O'Neil gives 'O''Neil'.
-// The two internal marker characters BareNumber uses are dropped from the text.
+// The one rule for text on its way to the database engine. The engine reads statements and
+// bound values as UTF-16: an unpaired surrogate would be joined with the code unit after it
+// (eating a closing apostrophe) and U+0000 ends the text it is read from. So:
+// - an unpaired surrogate becomes U+FFFD (the replacement character);
+// - U+0000 is removed;
+// - U+FFFE and U+FFFF become U+FFFD, because the engine hands them back as nothing else, and
+//   what is stored must be what is read;
+// every other character, the other noncharacters included, is kept exactly. Quoted values,
+// bound values and the stored rich texts all go through it.
+QString ValidText(const QString& text);
+
+// The valid text (ValidText) between single quotes, every apostrophe inside doubled: O'Neil
+// gives 'O''Neil'.
 QString QuotedValue(const QString& text);
 
 // The trimmed text when it is a decimal number (optional sign, digits, optional fraction,
@@ -33,8 +45,9 @@ QString BareNumber(qint64 number);
 QString BareNumber(double number);
 
 // Makes a statement written in the old engine's dialect acceptable to ours, in one place:
-// "delete * from" becomes "delete from". Throws DatabaseError when the statement carries
-// a BareNumber marker, naming the value that is not a number.
+// "delete * from" becomes "delete from", and the text is made valid (ValidText). Throws
+// DatabaseError when the statement carries a BareNumber marker (U+0000, which no quoted value
+// holds), naming the value that is not a number.
 QString TranslateStatement(const QString& statement);
 
 // Replaces the one "%s" that stands outside quoted literals by the replacement. Returns

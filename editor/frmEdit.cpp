@@ -349,7 +349,9 @@ void Tfrm_Edit::setContent(const QByteArray& bytes) {
 }
 
 QByteArray Tfrm_Edit::content() const {
-    return edtText->document()->toHtml().toUtf8();
+    // Made valid first: an unpaired surrogate is stored as U+FFFD, as in every other value,
+    // instead of the "?" the UTF-8 encoder would put there.
+    return ValidText(edtText->document()->toHtml()).toUtf8();
 }
 
 bool Tfrm_Edit::openTargetRow(TDbConnect& connection, TAdoRecordData& data, const Target& target) {

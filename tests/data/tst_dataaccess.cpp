@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QTest>
 #include <memory>
@@ -58,6 +59,68 @@ private:
     std::chrono::milliseconds saved_;
 };
 
+// A random text of up to maxLength UTF-16 code units, drawn mostly from what can break a
+// statement: apostrophes, quotes, separators, U+0000, unpaired and paired surrogates and
+// noncharacters, besides ordinary Latin and Chinese letters.
+QString randomText(QRandomGenerator& random, int maxLength) {
+    static const QList<QList<char16_t>> pieces = {{'\''},
+                                                  {'\'', '\''},
+                                                  {'"'},
+                                                  {';'},
+                                                  {'-', '-'},
+                                                  {','},
+                                                  {'%', 's'},
+                                                  {'\\'},
+                                                  {0x0000},
+                                                  {0xD800},
+                                                  {0xDBFF},
+                                                  {0xDC00},
+                                                  {0xDFFF},
+                                                  {0xD83D, 0xDE00},
+                                                  {0xDE00, 0xD83D},
+                                                  {0xFDD0},
+                                                  {0xFDD1},
+                                                  {0xFDEF},
+                                                  {0xFFFE},
+                                                  {0xFFFF},
+                                                  {0xD83F, 0xDFFE},
+                                                  {0xDBFF, 0xDFFF},
+                                                  {0xFFFD},
+                                                  {0x2019},
+                                                  {0x4F1A},
+                                                  {0x8BA1},
+                                                  {'a'},
+                                                  {'Z'},
+                                                  {'0'},
+                                                  {' '},
+                                                  {'\r', '\n'},
+                                                  {0x0001},
+                                                  {0x00A0}};
+    const int length = random.bounded(maxLength + 1);
+    QString text;
+    while (text.size() < length) {
+        for (const char16_t unit : pieces.at(random.bounded(int(pieces.size()))))
+            text.append(QChar(unit));
+    }
+    return text;
+}
+
+// The text as hexadecimal code units, for a failure message.
+QString codeUnits(const QString& text) {
+    QStringList units;
+    for (const QChar c : text)
+        units << QString::number(c.unicode(), 16);
+    return units.join(u' ');
+}
+
+QString firstDifference(const QString& stored, const QString& expected) {
+    qsizetype i = 0;
+    while (i < stored.size() && i < expected.size() && stored[i] == expected[i])
+        ++i;
+    return u"stored and expected differ at %1: %2 / %3"_s.arg(i).arg(codeUnits(stored.mid(i, 4)),
+                                                                     codeUnits(expected.mid(i, 4)));
+}
+
 TDataPacket query(const QString& statement) {
     TDataPacket packet;
     if (!OpenQuery(statement, packet))
@@ -87,6 +150,8 @@ private Q_SLOTS:
     void execSqlListIsAllOrNothing();
     void valuesStoredExactly_data();
     void valuesStoredExactly();
+    void randomTextChangesOnlyItsRow();
+    void writeInTransactionIsAllOrNothing();
     void bareValueThatIsNoNumberRefused();
     void deleteStarAccepted();
     void namesIgnoreLetterCase();
@@ -105,10 +170,13 @@ private Q_SLOTS:
     void recordDataNeedsEditState();
     void missingFileNeverCreated();
     void fileThatIsNoDatabase();
+    void emptyOrForeignFileRefused_data();
+    void emptyOrForeignFileRefused();
     void damagedFileOpenedReadOnly();
     void readOnlyConnectionRefusesWrites();
     void lockedDatabaseFailsAfterTimeout_data();
     void lockedDatabaseFailsAfterTimeout();
+    void lockReportedOnceWhileItLasts();
     void thousandOperationsLeaveNoConnection();
 
 private:
@@ -251,6 +319,80 @@ void TestDataAccess::execSqlFailureChangesNothing() {
     QVERIFY(env_->prompter.messages.isEmpty());
     QCOMPARE(direct.rows(u"select * from t_edu order by rowid"_s), before);
     QCOMPARE(direct.count(u"t_grzl"_s), 1);
+}
+
+void TestDataAccess::randomTextChangesOnlyItsRow() {
+    // The seed is fixed so a failure can be repeated; it is printed with the failing text.
+    QRandomGenerator random(20261212);
+    DirectDatabase direct;
+    const QList<QVariantList> other = {{IdB, u"李四"_s, u"福州"_s, u"工作单位"_s}};
+    QVERIFY(direct.exec(u"insert into t_grzl(f_id,f_name,f_address,f_workdw) values(?,?,?,?)"_s,
+                        other.first()));
+    const QString otherRow = u"select f_id,f_name,f_address,f_workdw from t_grzl where f_id=?"_s;
+    for (int round = 0; round < 300; ++round) {
+        const QString name = randomText(random, round % 10 == 0 ? 3000 : 40);
+        const QString address = randomText(random, 40);
+        const QString unit = randomText(random, 40);
+        const QString shown = codeUnits(name) + u" | "_s + codeUnits(address);
+        QVERIFY2(ExecSql(InsertSql(u"t_grzl"_s, u"f_id,f_name"_s,
+                                   QuotedValue(IdA) + u","_s + QuotedValue(name))),
+                 qPrintable(shown));
+        // Updated through a condition that holds the random text itself.
+        QVERIFY2(ExecSql(UpdateSql(u"t_grzl"_s, u"f_address="_s + QuotedValue(address),
+                                   u" and f_id="_s + QuotedValue(IdA) + u" and f_name="_s +
+                                       QuotedValue(name))),
+                 qPrintable(shown));
+        {
+            // And through a bound value.
+            TDbConnect connection;
+            OpenLocalDatabase(connection);
+            TAdoRecordData data;
+            data.OpenCommand(connection,
+                             SelectSql(u"*"_s, u"t_grzl"_s, u" and f_id="_s + QuotedValue(IdA)));
+            data.Edit();
+            data.FieldByName(u"f_workdw"_s).SetAsString(unit);
+            data.ApplyBatch();
+        }
+        QCOMPARE(direct.count(u"t_grzl"_s), 2);
+        QCOMPARE(direct.rows(otherRow, {IdB}), other);
+        const QVariantList stored = direct.rows(otherRow, {IdA}).value(0);
+        const QStringList expected = {IdA, ValidText(name), ValidText(address), ValidText(unit)};
+        QCOMPARE(stored.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            QVERIFY2(stored[i].toString() == expected[i],
+                     qPrintable(firstDifference(stored[i].toString(), expected[i])));
+        QVERIFY(ExecSql(DeleteSql(u"t_grzl"_s, u" and f_id="_s + QuotedValue(IdA))));
+    }
+    QVERIFY(env_->prompter.messages.isEmpty());
+}
+
+void TestDataAccess::writeInTransactionIsAllOrNothing() {
+    const auto work = [](bool failAtTheEnd) {
+        return [failAtTheEnd](TDbConnect& connection) {
+            connection.Execute(InsertSql(u"t_grzl"_s, u"f_id,f_name"_s,
+                                         QuotedValue(IdA) + u","_s + QuotedValue(u"张三"_s)));
+            TAdoRecordData data;
+            data.OpenCommand(connection, u"select * from t_edu where 1<>1"_s);
+            data.Append();
+            data.FieldByName(u"f_id"_s).SetAsString(IdA);
+            data.FieldByName(u"f_index"_s).SetAsInteger(1);
+            data.ApplyBatch();
+            if (failAtTheEnd)
+                connection.Execute(u"insert into t_nothing(a) values(1)"_s);
+        };
+    };
+    try {
+        WriteInTransaction(work(true));
+        QFAIL("a failing statement was not passed on");
+    } catch (const DatabaseError& error) {
+        QVERIFY2(error.message().contains(u"t_nothing"_s), qPrintable(error.message()));
+    }
+    DirectDatabase direct;
+    QCOMPARE(direct.count(u"t_grzl"_s), 0);
+    QCOMPARE(direct.count(u"t_edu"_s), 0);
+    WriteInTransaction(work(false));
+    QCOMPARE(direct.count(u"t_grzl"_s), 1);
+    QCOMPARE(direct.count(u"t_edu"_s), 1);
 }
 
 void TestDataAccess::execSqlListIsAllOrNothing() {
@@ -670,6 +812,33 @@ void TestDataAccess::fileThatIsNoDatabase() {
     QCOMPARE(file.readAll(), text);
 }
 
+void TestDataAccess::emptyOrForeignFileRefused_data() {
+    QTest::addColumn<QString>("schema");
+    QTest::newRow("empty file") << QString();
+    QTest::newRow("database without our tables") << u"create table notes(a text)"_s;
+}
+
+void TestDataAccess::emptyOrForeignFileRefused() {
+    QFETCH(QString, schema);
+    QVERIFY(QFile::remove(SystemInfo.DbPath));
+    {
+        QFile file(SystemInfo.DbPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (!schema.isEmpty()) {
+        DirectDatabase direct;
+        QVERIFY(direct.exec(schema));
+    }
+    const qint64 size = QFileInfo(SystemInfo.DbPath).size();
+    TDataPacket packet;
+    QVERIFY(!OpenQuery(SelectSql(u"*"_s, u"t_area"_s, QString()), packet));
+    QVERIFY(!OpenQuery(SelectSql(u"*"_s, u"notes"_s, QString()), packet));
+    QVERIFY(!ExecSql(u"create table t_area(f_index text)"_s));
+    QCOMPARE(env_->prompter.texts(),
+             QStringList(2, u"文件“%1”不是本程序的数据库。"_s.arg(SystemInfo.DbPath)));
+    QCOMPARE(QFileInfo(SystemInfo.DbPath).size(), size);
+}
+
 void TestDataAccess::damagedFileOpenedReadOnly() {
     {
         DirectDatabase direct;
@@ -741,6 +910,29 @@ void TestDataAccess::lockedDatabaseFailsAfterTimeout() {
     QVERIFY(ExecSql(insert));
     DirectDatabase direct;
     QCOMPARE(direct.count(u"t_edu"_s), 1);
+}
+
+void TestDataAccess::lockReportedOnceWhileItLasts() {
+    const CommandTimeoutGuard timeout(std::chrono::milliseconds(200));
+    DirectDatabase other;
+    QVERIFY(other.exec(u"begin exclusive"_s));
+    // A window that reads five times while another program holds the file.
+    TDataPacket packet;
+    for (int read = 0; read < 5; ++read)
+        QVERIFY(!OpenQuery(SelectSql(u"*"_s, u"t_area"_s, QString()), packet));
+    QCOMPARE(env_->prompter.texts(), QStringList({u"数据库正被其他程序占用，请稍后再试"_s}));
+    QVERIFY(!ExecSql(InsertSql(u"t_edu"_s, u"f_id,f_index"_s, QuotedValue(IdA) + u",1"_s)));
+    try {
+        WriteInTransaction(
+            [](TDbConnect& connection) { connection.Execute(u"delete from t_edu"_s); });
+        QFAIL("a locked database was written");
+    } catch (const DatabaseError& error) {
+        QCOMPARE(error.kind(), DatabaseError::Kind::Locked);
+    }
+    QVERIFY(other.exec(u"rollback"_s));
+    // Once the lock is gone the file is read again at once.
+    QVERIFY(OpenQuery(SelectSql(u"*"_s, u"t_area"_s, QString()), packet));
+    QCOMPARE(env_->prompter.messages.size(), 1);
 }
 
 void TestDataAccess::thousandOperationsLeaveNoConnection() {

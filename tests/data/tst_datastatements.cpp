@@ -9,6 +9,18 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A text of the given UTF-16 code units, which may be no valid text at all.
+QString units(std::initializer_list<char16_t> codes) {
+    QString text;
+    for (const char16_t code : codes)
+        text.append(QChar(code));
+    return text;
+}
+
+} // namespace
+
 class TestStatements : public QObject {
     Q_OBJECT
 
@@ -96,7 +108,25 @@ void TestStatements::quotedValue_data() {
     QTest::newRow("only apostrophes") << u"''"_s << u"''''''"_s;
     QTest::newRow("double quote, backslash") << u"a\"b\\"_s << u"'a\"b\\'"_s;
     QTest::newRow("full-width quote kept") << u"会计’师"_s << u"'会计’师'"_s;
-    QTest::newRow("marker characters dropped") << u"1\uFDD02\uFDD1"_s << u"'12'"_s;
+    QTest::newRow("noncharacters kept")
+        << units({'1', 0xFDD0, '2', 0xFDEF, 0xD83F, 0xDFFE})
+        << units({'\'', '1', 0xFDD0, '2', 0xFDEF, 0xD83F, 0xDFFE, '\''});
+    // The engine reads these two back only as U+FFFD.
+    QTest::newRow("last two of the basic plane")
+        << units({0xFFFE, 'x', 0xFFFF}) << units({'\'', 0xFFFD, 'x', 0xFFFD, '\''});
+    QTest::newRow("surrogate pair kept") << u"😀"_s << u"'😀'"_s;
+    // An unpaired high surrogate must not swallow the closing apostrophe.
+    QTest::newRow("high surrogate at the end")
+        << units({'1', 0xD83D}) << units({'\'', '1', 0xFFFD, '\''});
+    QTest::newRow("low surrogate alone")
+        << units({0xDE00, 'b'}) << units({'\'', 0xFFFD, 'b', '\''});
+    QTest::newRow("pair in the wrong order")
+        << units({0xDE00, 0xD83D}) << units({'\'', 0xFFFD, 0xFFFD, '\''});
+    QTest::newRow("high surrogate before an apostrophe")
+        << units({0xD800, '\'', ',', 'x'}) << units({'\'', 0xFFFD, '\'', '\'', ',', 'x', '\''});
+    // U+0000 would end the statement where it stands.
+    QTest::newRow("null removed") << units({'a', 0, 'b'}) << u"'ab'"_s;
+    QTest::newRow("null between apostrophes") << units({'\'', 0, '\''}) << u"''''''"_s;
 }
 
 void TestStatements::quotedValue() {
