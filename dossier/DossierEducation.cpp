@@ -87,7 +87,7 @@ void Tfrm_grzl::LoadEducation() {
     }
 }
 
-void Tfrm_grzl::SaveEducation() {
+void Tfrm_grzl::SaveEducation(TDbConnect& connection) {
     struct Source {
         FlatGrid* grid;
         int row;
@@ -102,10 +102,10 @@ void Tfrm_grzl::SaveEducation() {
     sources.append({dtlXL2, 0, Second::School, Second::Specialty, Second::Length, Second::Graduated,
                     Second::Degree, Second::Certificate, Second::Economics, "1"});
 
-    // The old rows go and the new ones come in one transaction, so a failing insert cannot
-    // leave the applicant without education.
-    QStringList statements = {
-        DeleteSql(QStringLiteral("t_edu"), QStringLiteral(" and f_id=") + QuotedValue(CurrentId))};
+    // The old rows go and the new ones come in the save's transaction, so a failing insert
+    // cannot leave the applicant without education.
+    connection.Execute(
+        DeleteSql(QStringLiteral("t_edu"), QStringLiteral(" and f_id=") + QuotedValue(CurrentId)));
     for (const Source& s : sources) {
         const auto cell = [&s](int column) { return s.grid->cellText(s.row, column).trimmed(); };
         if (cell(s.school).isEmpty() && cell(s.specialty).isEmpty() && cell(s.degree).isEmpty())
@@ -129,13 +129,12 @@ void Tfrm_grzl::SaveEducation() {
             QuotedValue(QLatin1String(s.second)),
             QuotedValue(cell(s.economics) == QLatin1String("True") ? QStringLiteral("1")
                                                                    : QStringLiteral("0"))};
-        statements << InsertSql(
+        connection.Execute(InsertSql(
             QStringLiteral("t_edu"),
             QStringLiteral("f_id,f_index,f_year,f_edulevel,f_specialty,f_specialtysub,"
                            "f_eduschool,f_edutime,f_edulettercode,f_issecondedu,f_isecon"),
-            values.join(QLatin1Char(',')));
+            values.join(QLatin1Char(','))));
     }
-    ExecSqlList(statements);
 }
 
 void Tfrm_grzl::dtlXL1ChangeNode(int row) {

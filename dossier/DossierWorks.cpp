@@ -144,34 +144,33 @@ FlatGrid* Tfrm_grzl::worksGrid(int kind) const {
     }
 }
 
-bool Tfrm_grzl::SaveWorksKind(int kind) {
+QList<int> Tfrm_grzl::WorksRowsToSave(int kind, QString& stopMessage) const {
+    stopMessage.clear();
+    QList<int> rows;
     if (CurrentId.isEmpty())
-        return true;
+        return rows;
     const FlatGrid* grid = worksGrid(kind);
-    const QString kindText = QString::number(kind);
     QString year = LoginYear;
-    try {
-        TDbConnect connection;
-        OpenLocalDatabase(connection);
-        for (int row = 0; row < grid->rowCount(); ++row) {
-            const QString date = grid->cellText(row, Works::Date).trimmed();
-            if (!date.isEmpty())
-                year = date.left(4);
-            if (grid->cellText(row, Works::Title).trimmed().isEmpty() ||
-                grid->cellText(row, Works::Publication).trimmed().isEmpty())
-                continue;
-            if (year > LoginYear) {
-                showInformation(grid->cellText(row, Works::Title).trimmed() + QLatin1Char('\r') +
-                                QStringLiteral("这篇论文发表的时间不符要求，不能使用！！！"));
-                return false;
-            }
-            upsertWorksRow(connection, grid, row, kindText);
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QString date = grid->cellText(row, Works::Date).trimmed();
+        if (!date.isEmpty())
+            year = date.left(4);
+        if (grid->cellText(row, Works::Title).trimmed().isEmpty() ||
+            grid->cellText(row, Works::Publication).trimmed().isEmpty())
+            continue;
+        if (year > LoginYear) {
+            stopMessage = grid->cellText(row, Works::Title).trimmed() + QLatin1Char('\r') +
+                          QStringLiteral("这篇论文发表的时间不符要求，不能使用！！！");
+            break;
         }
-    } catch (const DatabaseError& error) {
-        AskBox(error.message(), ApplicationTitle, BoxFlags::Ok);
-        return false;
+        rows.append(row);
     }
-    return true;
+    return rows;
+}
+
+void Tfrm_grzl::SaveWorksKind(TDbConnect& connection, int kind, const QList<int>& rows) {
+    for (const int row : rows)
+        upsertWorksRow(connection, worksGrid(kind), row, QString::number(kind));
 }
 
 bool Tfrm_grzl::SaveWorksRow(int kind, int row) {

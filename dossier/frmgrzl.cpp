@@ -1,6 +1,7 @@
 #include "frmgrzl.h"
 
 #include "BusyCursor.h"
+#include "DatabaseError.h"
 #include "DateBox.h"
 #include "DossierGrids.h"
 #include "EnterNavigator.h"
@@ -29,6 +30,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 using namespace DossierGrids;
 
@@ -670,9 +672,21 @@ void Tfrm_grzl::ClearDossier() {
 }
 
 bool Tfrm_grzl::SaveDossier(int mode) {
+    const QString failed = QStringLiteral("个人资料保存失败，请检查后重新保存！");
+    // A database another program holds is reported as such, not as the empty pick lists
+    // it left behind.
+    try {
+        TDbConnect probe;
+        OpenLocalDatabase(probe);
+    } catch (const DatabaseError& error) {
+        AskBox(failed + QLatin1Char('\n') + error.message(), QStringLiteral("提示信息"),
+               BoxFlags::Ok);
+        return false;
+    }
     if (!ValidateDossier(mode))
         return false;
-    BusyCursor busy;
+    std::optional<BusyCursor> busy(std::in_place);
+    const QString previousId = CurrentId;
     CollectFields(mode);
 
     QString statement;
@@ -689,28 +703,44 @@ bool Tfrm_grzl::SaveDossier(int mode) {
         statement = UpdateSql(QStringLiteral("t_grzl"), assignments.join(QLatin1Char(',')),
                               QStringLiteral(" and f_id=") + QuotedValue(FieldValues[0]));
     }
-    if (!ExecSql(statement)) {
-        // Nothing else is written: the education and the other rows belong to an applicant
-        // whose basic data the database has not taken.
-        if (mode == 0)
-            CurrentId.clear();
-        AskBox(QStringLiteral("个人资料保存失败，请检查后重新保存！"), QStringLiteral("提示信息"),
+    // A works grid with a row published after the login year is written up to that row and
+    // the user told so once the save is done.
+    QList<QList<int>> worksRows;
+    QStringList worksMessages;
+    for (int kind : {1, 2, 3}) {
+        QString message;
+        worksRows.append(WorksRowsToSave(kind, message));
+        if (!message.isEmpty())
+            worksMessages.append(message);
+    }
+
+    try {
+        WriteInTransaction([&](TDbConnect& connection) {
+            connection.Execute(statement);
+            EnsureOtherRow(connection);
+            SaveCaseTitle(connection);
+            SaveEducation(connection);
+            for (int kind : {1, 2, 3})
+                SaveWorksKind(connection, kind, worksRows.at(kind - 1));
+        });
+    } catch (const DatabaseError& error) {
+        // Nothing was stored: the window keeps what the user typed, and a new dossier stays
+        // new.
+        CurrentId = previousId;
+        busy.reset();
+        AskBox(failed + QLatin1Char('\n') + error.message(), QStringLiteral("提示信息"),
                BoxFlags::Ok);
         return false;
     }
     SyncListRow(mode);
     SaveMode = 1;
-
-    EnsureOtherRow();
-    SaveCaseTitle();
-    SaveEducation();
-    for (int kind : {1, 2, 3})
-        SaveWorksKind(kind);
-
     if (mode == 0) {
         for (QPushButton* sheet : {sbut1, sbut2, sbut3, sbut4})
             sheet->setEnabled(true);
     }
+    busy.reset();
+    for (const QString& message : std::as_const(worksMessages))
+        AskBox(message, QStringLiteral("提示信息"), BoxFlags::IconInformation);
     return true;
 }
 
@@ -783,33 +813,30 @@ void Tfrm_grzl::SetNavState(int state) {
     c_tolMR->setEnabled(state == 2 || state == 3);
 }
 
-void Tfrm_grzl::EnsureOtherRow() {
-    TDataPacket packet;
-    const bool found =
-        OpenQuery(SelectSql(QStringLiteral("f_id,f_year"), QStringLiteral("t_grzlother"),
-                            QStringLiteral(" and f_id=") + QuotedValue(CurrentId)),
-                  packet) &&
-        !packet.rows.isEmpty();
-    if (!found)
-        ExecSql(InsertSql(QStringLiteral("t_grzlother"), QStringLiteral("f_id,f_year"),
-                          QuotedValue(CurrentId) + QLatin1Char(',') + QuotedValue(LoginYear)));
+void Tfrm_grzl::EnsureOtherRow(TDbConnect& connection) {
+    const TDataPacket found =
+        connection.Query(SelectSql(QStringLiteral("f_id,f_year"), QStringLiteral("t_grzlother"),
+                                   QStringLiteral(" and f_id=") + QuotedValue(CurrentId)));
+    if (found.rows.isEmpty())
+        connection.Execute(
+            InsertSql(QStringLiteral("t_grzlother"), QStringLiteral("f_id,f_year"),
+                      QuotedValue(CurrentId) + QLatin1Char(',') + QuotedValue(LoginYear)));
 }
 
-void Tfrm_grzl::SaveCaseTitle() {
+void Tfrm_grzl::SaveCaseTitle(TDbConnect& connection) {
     const QString condition = QStringLiteral(" and f_id=") + QuotedValue(CurrentId) +
                               QStringLiteral(" and f_year=") + QuotedValue(LoginYear);
     const QString title = edt_Kjal->text().trimmed();
-    TDataPacket packet;
-    const bool queried = OpenQuery(
-        SelectSql(QStringLiteral("f_id,f_year,f_title"), QStringLiteral("t_kjal"), condition),
-        packet);
-    if (!queried || !packet.rows.isEmpty())
-        ExecSql(UpdateSql(QStringLiteral("t_kjal"), QStringLiteral("f_title=") + QuotedValue(title),
-                          condition));
+    const TDataPacket found = connection.Query(
+        SelectSql(QStringLiteral("f_id,f_year,f_title"), QStringLiteral("t_kjal"), condition));
+    if (!found.rows.isEmpty())
+        connection.Execute(UpdateSql(QStringLiteral("t_kjal"),
+                                     QStringLiteral("f_title=") + QuotedValue(title), condition));
     else
-        ExecSql(InsertSql(QStringLiteral("t_kjal"), QStringLiteral("f_id,f_year,f_title"),
-                          QuotedValue(CurrentId) + QLatin1Char(',') + QuotedValue(LoginYear) +
-                              QLatin1Char(',') + QuotedValue(title)));
+        connection.Execute(
+            InsertSql(QStringLiteral("t_kjal"), QStringLiteral("f_id,f_year,f_title"),
+                      QuotedValue(CurrentId) + QLatin1Char(',') + QuotedValue(LoginYear) +
+                          QLatin1Char(',') + QuotedValue(title)));
 }
 
 void Tfrm_grzl::LoadCaseTitle() {

@@ -36,12 +36,16 @@ public:
     // Record lifecycle.
     void ShowApplicant();
     void ClearDossier();
+    // Validates and writes the basic data, the companion row, the case title, the
+    // education and the works in one transaction: all of it is stored or none. A failure is
+    // reported with its cause and leaves the window as it was; true when all was stored.
     bool SaveDossier(int mode);
     void CollectFields(int mode);
     void SyncListRow(int mode);
     void SetNavState(int state);
-    void EnsureOtherRow();
-    void SaveCaseTitle();
+    // The save's parts, each on the save's connection; they raise DatabaseError.
+    void EnsureOtherRow(TDbConnect& connection);
+    void SaveCaseTitle(TDbConnect& connection);
     void LoadCaseTitle();
 
     // Admission rules.
@@ -68,14 +72,18 @@ public:
     // Education grids.
     void ResetEducationGrids();
     void LoadEducation();
-    void SaveEducation();
+    // Replaces the applicant's education rows; raises DatabaseError.
+    void SaveEducation(TDbConnect& connection);
 
     // Works grids.
     void LoadWorks();
     void ResetWorksGrids();
-    // Writes every complete row of a kind (1 representative work, 2 articles, 3 books);
-    // false when a row's date stopped it.
-    bool SaveWorksKind(int kind);
+    // The rows of a kind's grid (1 representative work, 2 articles, 3 books) the save
+    // writes: every complete row up to the first one published after the login year, which
+    // stops the grid; stopMessage then holds what to tell the user about that row.
+    QList<int> WorksRowsToSave(int kind, QString& stopMessage) const;
+    // Writes those rows of a kind; raises DatabaseError.
+    void SaveWorksKind(TDbConnect& connection, int kind, const QList<int>& rows);
     bool SaveWorksRow(int kind, int row);
     void OpenWorkContent(int kind);
     void AddWorksRow(int kind);

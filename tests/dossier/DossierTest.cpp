@@ -1,3 +1,5 @@
+#include "AdoDbCustom.h"
+#include "DossierFormTexts.h"
 #include "DossierGrids.h"
 #include "FlatGrid.h"
 #include "ModalDriver.h"
@@ -90,20 +92,7 @@ void choose(QComboBox* combo, const QString& text) {
 // date (which satisfies the education rule but is not stored), a pass certificate that
 // agrees with the score, and a complete representative work.
 void fillValidDossier(Tfrm_grzl& window, const QString& name, const QString& card) {
-    const QList<std::pair<const char*, QString>> texts = {
-        {"edtname", name},
-        {"edtcard", card},
-        {"edtworkdw", QStringLiteral("福建省某公司")},
-        {"edtpostalcode", QStringLiteral("350001")},
-        {"edtaddress", QStringLiteral("福州市鼓楼区")},
-        {"edttelephone", QStringLiteral("0591-8888888")},
-        {"edthandset", QStringLiteral("13900000000")},
-        {"edtzccode", QStringLiteral("ZC-001")},
-        {"edtNowBus", QStringLiteral("财务经理")},
-        {"edtresult", QStringLiteral("61.50")},
-        {"edtKSHGZH", QStringLiteral("AB0512345")},
-        {"edtkjhao", QStringLiteral("KJ-001")}};
-    for (const auto& [field, text] : texts)
+    for (const auto& [field, text] : ValidDossierTexts(name, card))
         find<QLineEdit>(window, field)->setText(text);
     find<QDateEdit>(window, "dtpzctime")->setDate(QDate(2000, 1, 1));
     find<FlatGrid>(window, "dtlXL1")
@@ -125,6 +114,11 @@ private Q_SLOTS:
     void firstSaveInsertsThenUpdates();
     void storedValuesAndDisplayRules();
     void failingBasicDataIsReported();
+    void typedTextCannotChangeTheStatement_data();
+    void typedTextCannotChangeTheStatement();
+    void failingPartStoresNothing_data();
+    void failingPartStoresNothing();
+    void lockedDatabaseReportedOnce();
     void cascades_data();
     void cascades();
     void exceptionalAdmissionConditions();
@@ -301,6 +295,163 @@ void DossierTest::failingBasicDataIsReported() {
     DirectDatabase db;
     for (const char* table : {"t_grzl", "t_grzlother", "t_kjal", "t_edu"})
         QCOMPARE(db.count(QLatin1String(table)), 0);
+}
+
+void DossierTest::typedTextCannotChangeTheStatement_data() {
+    QTest::addColumn<QString>("cutField");
+    QTest::addColumn<QString>("cutText");
+    QTest::addColumn<QString>("nextField");
+    QTest::addColumn<QString>("storedCut");
+    // The box keeps its first 15 (or 80) code units: the emoji's first half stays alone.
+    QTest::newRow("mobile, then certificate")
+        << QStringLiteral("edthandset") << QStringLiteral("13900000000123😀")
+        << QStringLiteral("edtzccode") << QStringLiteral("13900000000123") + QChar(0xFFFD);
+    QTest::newRow("address, then department")
+        << QStringLiteral("edtaddress") << QString(79, QChar(u'址')) + QStringLiteral("😀")
+        << QStringLiteral("cmbDept") << QString(79, QChar(u'址')) + QChar(0xFFFD);
+}
+
+void DossierTest::typedTextCannotChangeTheStatement() {
+    QFETCH(QString, cutField);
+    QFETCH(QString, cutText);
+    QFETCH(QString, nextField);
+    QFETCH(QString, storedCut);
+    Fixture fixture;
+    storeApplicant(1, QStringLiteral("张三"), QStringLiteral("350102198001011234"));
+    storeApplicant(2, QStringLiteral("李四"), QStringLiteral("350102198001015678"));
+    {
+        DirectDatabase db;
+        QVERIFY(db.exec(QStringLiteral("insert into t_grzl(f_id,f_year,f_name) values(?,?,?)"),
+                        {hexId(3), QStringLiteral("2025"), QStringLiteral("王五")}));
+    }
+    Tfrm_grzl window;
+    QCOMPARE(CurrentId, hexId(1));
+    const QString attack =
+        QStringLiteral(",f_name=char(80,87,78) ") + QChar(0) + QStringLiteral("rest");
+    auto* cut = find<QLineEdit>(window, cutField.toLatin1().constData());
+    cut->setText(cutText);
+    QCOMPARE(cut->text().size(), cut->maxLength());
+    QVERIFY(cut->text().back().isHighSurrogate());
+    if (nextField == QLatin1String("cmbDept"))
+        find<QComboBox>(window, "cmbDept")->setCurrentText(attack);
+    else
+        find<QLineEdit>(window, nextField.toLatin1().constData())->setText(attack);
+    QVERIFY(window.SaveDossier(window.saveMode()));
+
+    DirectDatabase db;
+    QCOMPARE(db.rows(QStringLiteral("select f_id,f_name from t_grzl order by f_id")),
+             QList<QVariantList>({{hexId(1), QStringLiteral("张三")},
+                                  {hexId(2), QStringLiteral("李四")},
+                                  {hexId(3), QStringLiteral("王五")}}));
+    const QString cutColumn = cutField == QLatin1String("edthandset") ? QStringLiteral("f_handset")
+                                                                      : QStringLiteral("f_address");
+    const QString nextColumn = nextField == QLatin1String("cmbDept")
+                                   ? QStringLiteral("f_bm")
+                                   : QStringLiteral("f_zclettercode");
+    QCOMPARE(
+        db.rows(QStringLiteral("select %1,%2 from t_grzl where f_id=?").arg(cutColumn, nextColumn),
+                {hexId(1)}),
+        QList<QVariantList>({{storedCut, QStringLiteral(",f_name=char(80,87,78) rest")}}));
+    QVERIFY(fixture.env.prompter.messages.isEmpty());
+}
+
+void DossierTest::failingPartStoresNothing_data() {
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<bool>("stored");
+    const auto refuse = [](const char* when) {
+        return QStringLiteral("create trigger refuse %1 begin select raise(abort, 'refused'); end")
+            .arg(QLatin1String(when));
+    };
+    QTest::newRow("new, companion row") << refuse("before insert on t_grzlother") << false;
+    QTest::newRow("new, case title") << refuse("before insert on t_kjal") << false;
+    QTest::newRow("new, education") << refuse("before insert on t_edu") << false;
+    QTest::newRow("new, articles") << refuse("before insert on t_art when new.f_bj='2'") << false;
+    QTest::newRow("stored, case title") << refuse("before update on t_kjal") << true;
+    QTest::newRow("stored, education") << refuse("before delete on t_edu") << true;
+    QTest::newRow("stored, works") << refuse("before update on t_art") << true;
+}
+
+void DossierTest::failingPartStoresNothing() {
+    QFETCH(QString, trigger);
+    QFETCH(bool, stored);
+    Fixture fixture;
+    QString before;
+    if (stored) {
+        storeApplicant(1, QStringLiteral("张三"), QStringLiteral("350102198001011234"));
+        DirectDatabase db;
+        QVERIFY(
+            db.exec(QStringLiteral("insert into t_kjal(f_id,f_year,f_title) values(?,?,'旧标题')"),
+                    {hexId(1), Year}));
+        QVERIFY(db.exec(QStringLiteral("insert into t_edu(f_id,f_index,f_year,f_eduschool) "
+                                       "values(?,3,?,'厦门大学')"),
+                        {hexId(1), Year}));
+        QVERIFY(db.exec(QStringLiteral("insert into t_grzlother(f_id,f_year) values(?,?)"),
+                        {hexId(1), Year}));
+    }
+    Tfrm_grzl window;
+    if (!stored)
+        fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011234"));
+    auto* articles = find<FlatGrid>(window, "dtlWZ");
+    const int row = articles->appendRow();
+    articles->setCellText(row, Works::Index, QStringLiteral("1"));
+    articles->setCellText(row, Works::Title, QStringLiteral("一篇文章"));
+    articles->setCellText(row, Works::Publication, QStringLiteral("<<会计研究>>"));
+    find<QLineEdit>(window, "edtname")->setText(QStringLiteral("新名字"));
+    find<QLineEdit>(window, "edt_Kjal")->setText(QStringLiteral("新标题"));
+    find<FlatGrid>(window, "dtlXL1")->setCellText(2, Level::School, QStringLiteral("福州大学"));
+    const int modeBefore = window.saveMode();
+    const QString idBefore = CurrentId;
+
+    DirectDatabase db;
+    const QString everything = QStringLiteral(
+        "select (select group_concat(f_id||f_name) from t_grzl),"
+        " (select group_concat(f_id) from t_grzlother), (select group_concat(f_title) from t_kjal),"
+        " (select group_concat(f_eduschool) from t_edu), (select group_concat(f_subject) from "
+        "t_art)");
+    const QList<QVariantList> storedBefore = db.rows(everything);
+    QVERIFY(db.exec(trigger));
+    QVERIFY(!window.SaveDossier(window.saveMode()));
+
+    QCOMPARE(db.rows(everything), storedBefore);
+    QCOMPARE(fixture.env.prompter.texts(),
+             QStringList({QStringLiteral("个人资料保存失败，请检查后重新保存！\nrefused")}));
+    QCOMPARE(window.saveMode(), modeBefore);
+    QCOMPARE(CurrentId, idBefore);
+    QCOMPARE(find<QLineEdit>(window, "edtname")->text(), QStringLiteral("新名字"));
+    QCOMPARE(find<QLineEdit>(window, "edt_Kjal")->text(), QStringLiteral("新标题"));
+    QCOMPARE(articles->rowCount(), 1);
+    QCOMPARE(find<QPushButton>(window, "sbut1")->isEnabled(), stored);
+
+    // Once the cause is gone the same dossier is stored whole.
+    QVERIFY(db.exec(QStringLiteral("drop trigger refuse")));
+    QVERIFY(window.SaveDossier(window.saveMode()));
+    QCOMPARE(db.count(QStringLiteral("t_grzl")), 1);
+    QCOMPARE(db.value(QStringLiteral("select f_title from t_kjal")).toString(),
+             QStringLiteral("新标题"));
+    QCOMPARE(db.value(QStringLiteral("select count(*) from t_art where f_bj='2'")).toInt(), 1);
+}
+
+void DossierTest::lockedDatabaseReportedOnce() {
+    Fixture fixture;
+    storeApplicant(1, QStringLiteral("张三"), QStringLiteral("350102198001011234"));
+    const auto saved = TDbConnect::CommandTimeout();
+    TDbConnect::SetCommandTimeout(std::chrono::milliseconds(200));
+    const QString locked = QStringLiteral("数据库正被其他程序占用，请稍后再试");
+    {
+        DirectDatabase other;
+        QVERIFY(other.exec(QStringLiteral("begin exclusive")));
+        Tfrm_grzl window;
+        QCOMPARE(fixture.env.prompter.texts(), QStringList({locked}));
+        QVERIFY(!window.SaveDossier(window.saveMode()));
+        QCOMPARE(fixture.env.prompter.texts(),
+                 QStringList(
+                     {locked, QStringLiteral("个人资料保存失败，请检查后重新保存！\n") + locked}));
+        QVERIFY(other.exec(QStringLiteral("rollback")));
+    }
+    TDbConnect::SetCommandTimeout(saved);
+    Tfrm_grzl window;
+    QCOMPARE(CurrentId, hexId(1));
+    QCOMPARE(fixture.env.prompter.messages.size(), 2);
 }
 
 void DossierTest::cascades_data() {
