@@ -7,9 +7,7 @@
 #include "Prompter.h"
 #include "SystemInfo.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <optional>
 
 namespace {
@@ -24,19 +22,6 @@ bool IsTemplateFile(const QString& templatePath, const QString& fileName) {
     const QFileInfo target(fileName);
     return target.exists() &&
            target.canonicalFilePath() == QFileInfo(templatePath).canonicalFilePath();
-}
-
-// Copies the template over the chosen file, or gives the reason it could not.
-std::optional<QString> CopyTemplate(const QString& templatePath, const QString& fileName) {
-    QFile source(templatePath);
-    if (!source.open(QIODevice::ReadOnly))
-        return QStringLiteral("模板文件%1无法读取：%2").arg(templatePath, source.errorString());
-    const QByteArray content = source.readAll();
-    QSaveFile target(fileName);
-    if (!target.open(QIODevice::WriteOnly) || target.write(content) != content.size() ||
-        !target.commit())
-        return QStringLiteral("文件%1无法写入：%2").arg(fileName, target.errorString());
-    return std::nullopt;
 }
 
 } // namespace
@@ -60,8 +45,12 @@ void MakeWordFromTemplate(WordApp& wordApp, const QString& relativeTemplate,
     QString relative = relativeTemplate;
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString templatePath = ProgramFile(relative);
-    if (!QFileInfo(templatePath).isFile())
+    if (!QFileInfo(templatePath).isFile()) {
+        AskBox(QStringLiteral("找不到模板文件") + templatePath +
+                   QStringLiteral("，无法生成Word文件！"),
+               Caption, BoxFlags::Ok);
         return;
+    }
 
     Prompter* prompter = CurrentPrompter();
     if (!prompter)
@@ -88,17 +77,15 @@ void MakeWordFromTemplate(WordApp& wordApp, const QString& relativeTemplate,
             return;
         busy.emplace();
     }
-    if (const std::optional<QString> failure = CopyTemplate(templatePath, fileName)) {
-        busy.reset();
-        AskBox(*failure, Caption, BoxFlags::Ok);
-        return;
-    }
 
     // From here on a run replaces whatever document the window showed before.
     wordApp.clear();
     QString cause;
     try {
-        std::unique_ptr<DocxDocument> document = DocxDocument::open(fileName);
+        // The template is filled in memory and written under a temporary name beside the
+        // chosen file, which takes the chosen name only once it is complete: a failed run
+        // leaves nothing there, and a file the user agreed to overwrite stays as it was.
+        std::unique_ptr<DocxDocument> document = DocxDocument::open(templatePath);
         fill(*document);
         document->saveAs(fileName);
         if (!CurrentDocumentViewer().show(fileName))

@@ -5,8 +5,8 @@
 #include <QString>
 #include <functional>
 
-// The "存Word" command of the document windows: copy a template from the program folder to a
-// file the user names, fill the copy through the window's fill routine, save it and show it.
+// The "存Word" command of the document windows: fill a template from the program folder
+// through the window's fill routine, save it as a file the user names and show it.
 
 // Template names, relative to the program folder.
 namespace WordTemplates {
@@ -38,9 +38,10 @@ using FillRoutine = std::function<void(WordDocument&)>;
 // ".DOCX", and a name without one gets ".DOCX".
 QString WordFileName(const QString& chosen);
 
-// Runs the whole command. Nothing happens when the template is missing or the dialog is
-// cancelled; refusals and failures are reported through AskBox with the caption "提示信息".
-// A failure after the copy was made clears wordApp and leaves the copy in place.
+// Runs the whole command. Nothing happens when the dialog is cancelled; a missing template,
+// refusals and failures are reported through AskBox with the caption "提示信息". The chosen
+// file is written only with the complete filled document: a failure clears wordApp and
+// leaves the chosen name as it was.
 void MakeWordFromTemplate(WordApp& wordApp, const QString& relativeTemplate,
                           const QString& defaultFileName, const FillRoutine& fill);
 

@@ -71,7 +71,7 @@ private Q_SLOTS:
 
     void extensionRule_data();
     void extensionRule();
-    void missingTemplateDoesNothing();
+    void missingTemplateIsNamed();
     void cancelledDialogDoesNothing();
     void offersTheTrimmedDefaultNameBesideTheProgram();
     void fillsSavesAndShowsTheChosenFile_data();
@@ -80,9 +80,9 @@ private Q_SLOTS:
     void refusesToWriteOverTheTemplate();
     void overwriteAnsweredNoLeavesTheFile();
     void overwriteAnsweredYesReplacesTheFile();
-    void failureIsReportedAndLeavesTheCopy_data();
-    void failureIsReportedAndLeavesTheCopy();
-    void failedCopyIsReported();
+    void failureIsReportedAndLeavesTheChosenName_data();
+    void failureIsReportedAndLeavesTheChosenName();
+    void unwritableTargetIsReported();
     void secondRunReplacesTheShownDocument();
     void releaseForgetsTheShownDocument();
 
@@ -129,7 +129,7 @@ void WordTemplateTest::extensionRule() {
     QCOMPARE(WordFileName(chosen), written);
 }
 
-void WordTemplateTest::missingTemplateDoesNothing() {
+void WordTemplateTest::missingTemplateIsNamed() {
     QVERIFY(QFile::remove(templatePath));
     env->prompter.saveFileNames.enqueue(outputFolder + u"report"_qs);
     WordApp app;
@@ -137,7 +137,9 @@ void WordTemplateTest::missingTemplateDoesNothing() {
     MakeWordFromTemplate(app, WordTemplates::Summary, u"张三"_qs,
                          [&](WordDocument&) { filled = true; });
     QVERIFY(env->prompter.dialogCaptions.isEmpty());
-    QVERIFY(env->prompter.messages.isEmpty());
+    QCOMPARE(env->prompter.texts(),
+             QStringList{u"找不到模板文件"_qs + templatePath + u"，无法生成Word文件！"_qs});
+    QCOMPARE(env->prompter.messages.first().caption, Caption);
     QVERIFY(!filled);
     QVERIFY(app.isEmpty());
     QVERIFY(QDir(outputFolder).isEmpty());
@@ -247,63 +249,76 @@ void WordTemplateTest::overwriteAnsweredYesReplacesTheFile() {
     QCOMPARE(viewer->shown, QStringList{file});
 }
 
-void WordTemplateTest::failureIsReportedAndLeavesTheCopy_data() {
+void WordTemplateTest::failureIsReportedAndLeavesTheChosenName_data() {
     QTest::addColumn<FillRoutine>("fill");
     QTest::addColumn<bool>("viewerWorks");
     QTest::addColumn<QString>("cause");
     QTest::addColumn<bool>("filledCopyKept");
+    QTest::addColumn<bool>("fileThereBefore");
 
-    QTest::newRow("ordinal the template does not have") << FillRoutine([](WordDocument& doc) {
+    const FillRoutine ordinalMissing = [](WordDocument& doc) {
         SetParagraphText(doc, 2, u"写了一半"_qs);
         SetParagraphText(doc, 478, u"x"_qs);
-    }) << true << u"文档中没有第478段（共16段）"_qs << false;
+    };
+    QTest::newRow("ordinal the template does not have")
+        << ordinalMissing << true << u"文档中没有第478段（共16段）"_qs << false << false;
+    QTest::newRow("ordinal missing, file the user agreed to overwrite")
+        << ordinalMissing << true << u"文档中没有第478段（共16段）"_qs << false << true;
     QTest::newRow("end of a table row")
         << FillRoutine([](WordDocument& doc) { SetParagraphText(doc, 5, u"x"_qs); }) << true
-        << u"文档的第5段是表格行的结束标记，不能写入"_qs << false;
+        << u"文档的第5段是表格行的结束标记，不能写入"_qs << false << false;
     QTest::newRow("any other error of the fill routine")
         << FillRoutine([](WordDocument&) { throw std::runtime_error("grid gone"); }) << true
-        << u"grid gone"_qs << false;
+        << u"grid gone"_qs << false << true;
     QTest::newRow("no program to show the file")
-        << FillRoutine(WriteName) << false << u"文件已保存，但没有能打开它的程序"_qs << true;
+        << FillRoutine(WriteName) << false << u"文件已保存，但没有能打开它的程序"_qs << true
+        << false;
 }
 
-void WordTemplateTest::failureIsReportedAndLeavesTheCopy() {
+void WordTemplateTest::failureIsReportedAndLeavesTheChosenName() {
     QFETCH(FillRoutine, fill);
     QFETCH(bool, viewerWorks);
     QFETCH(QString, cause);
     QFETCH(bool, filledCopyKept);
+    QFETCH(bool, fileThereBefore);
     viewer->succeeds = viewerWorks;
+    const QString file = outputFolder + u"report.DOCX"_qs;
+    if (fileThereBefore) {
+        QVERIFY(WriteAll(file, "earlier document"));
+        env->prompter.answers.enqueue(BoxAnswer::Yes);
+    }
     env->prompter.saveFileNames.enqueue(outputFolder + u"report"_qs);
     WordApp app;
     app.assign(u"/earlier/shown.docx"_qs);
     MakeWordFromTemplate(app, WordTemplates::Summary, u"张三"_qs, fill);
 
-    const QString file = outputFolder + u"report.DOCX"_qs;
-    QCOMPARE(env->prompter.messages.size(), 1);
-    QCOMPARE(env->prompter.messages.first().text, u"生成Word文件"_qs + file + u"失败："_qs + cause);
-    QCOMPARE(env->prompter.messages.first().caption, Caption);
-    QCOMPARE(env->prompter.messages.first().flags, BoxFlags::Ok);
+    const auto& report = env->prompter.messages.last();
+    QCOMPARE(report.text, u"生成Word文件"_qs + file + u"失败："_qs + cause);
+    QCOMPARE(report.caption, Caption);
+    QCOMPARE(report.flags, BoxFlags::Ok);
     QVERIFY(app.isEmpty());
-    QVERIFY(QFileInfo::exists(file));
     if (filledCopyKept)
         QCOMPARE(DocxDocument::open(file)->paragraphText(2), u"张三"_qs);
+    else if (fileThereBefore)
+        QCOMPARE(ReadAll(file), QByteArray("earlier document"));
     else
-        QCOMPARE(ReadAll(file), FixtureDocx());
+        QVERIFY(!QFileInfo::exists(file));
+    // No temporary file is left beside it.
+    QCOMPARE(QDir(outputFolder).entryList(QDir::Files),
+             QFileInfo::exists(file) ? QStringList{u"report.DOCX"_qs} : QStringList());
 }
 
-void WordTemplateTest::failedCopyIsReported() {
+void WordTemplateTest::unwritableTargetIsReported() {
     const QString file = outputFolder + u"没有的文件夹/report.DOCX"_qs;
     env->prompter.saveFileNames.enqueue(file);
     WordApp app;
-    bool filled = false;
-    MakeWordFromTemplate(app, WordTemplates::Summary, u"张三"_qs,
-                         [&](WordDocument&) { filled = true; });
+    MakeWordFromTemplate(app, WordTemplates::Summary, u"张三"_qs, WriteName);
     QCOMPARE(env->prompter.messages.size(), 1);
-    QVERIFY2(env->prompter.messages.first().text.startsWith(u"文件"_qs + file + u"无法写入"_qs),
+    QVERIFY2(env->prompter.messages.first().text.contains(u"文件"_qs + file + u"无法写入"_qs),
              qPrintable(env->prompter.messages.first().text));
     QCOMPARE(env->prompter.messages.first().caption, Caption);
-    QVERIFY(!filled);
     QVERIFY(viewer->shown.isEmpty());
+    QVERIFY(app.isEmpty());
     QVERIFY(!QFileInfo::exists(file));
 }
 
