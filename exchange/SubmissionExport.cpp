@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 #include <filesystem>
 #include <system_error>
@@ -260,6 +261,17 @@ QString SubmissionFolder(const QString& chosenFolder) {
     return folder + QStringLiteral("/数据上报");
 }
 
+void RemoveStalePartFiles(const QString& folder) {
+    // The names PartialFile gives, and the engine's journal beside such a file.
+    static const QRegularExpression partName(
+        QStringLiteral("^.+\\.mdb\\.[0-9a-f]{32}\\.part(-journal)?$"));
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (partName.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+    }
+}
+
 bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
                       const QString& chosenFolder) {
     if (ids.isEmpty())
@@ -280,6 +292,7 @@ bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
         reportFailure(QStringLiteral("无法建立文件夹“%1”。").arg(folder));
         return false;
     }
+    RemoveStalePartFiles(folder);
     const QString templateFile = ProgramFile(QStringLiteral("modedata/modedb.mdb"));
     PartialFile partial(target);
     if (!QFile::copy(templateFile, partial.path())) {

@@ -11,7 +11,8 @@
 // The file is built under a temporary name beside its final place and moved there only
 // after every row has been committed, so a refused or failed export never leaves a file
 // under the final name, and a file the user agreed to overwrite is replaced only by a
-// complete one.
+// complete one. Unfinished files that interrupted exports left in the folder are removed
+// before a new one is made.
 
 namespace SubmissionExport {
 
@@ -49,6 +50,11 @@ QString SubmissionFileName(const QString& firstLineText, qsizetype count);
 // The folder the file goes into: the chosen folder, trimmed, without trailing separators,
 // followed by "/数据上报".
 QString SubmissionFolder(const QString& chosenFolder);
+
+// Removes what exports interrupted earlier (a crash, a power cut) left in the folder: the
+// files named as the export names its unfinished files ("NAME.mdb.<32 hex digits>.part") and
+// the engine's journals of them ("….part-journal"). Nothing else is touched.
+void RemoveStalePartFiles(const QString& folder);
 
 // The complete export of the applicants with the given identifiers (all their years). The
 // first line's text names the file. Asks before an existing file is replaced, refuses an

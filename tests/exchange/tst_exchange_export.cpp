@@ -69,6 +69,7 @@ private Q_SLOTS:
     void failureLeavesNothing_data();
     void failureLeavesNothing();
     void readOnlyTemplate();
+    void stalePartFilesRemoved();
     void moreApplicantsThanTermsInOneExpression();
 };
 
@@ -379,6 +380,32 @@ void ExportTest::readOnlyTemplate() {
     QVERIFY(ExportSubmission({id(1)}, u"张三(1)"_s, fixture.chosenFolder()));
     DirectDatabase out(fixture.submissionFolder() + u"/张三.mdb"_s);
     QCOMPARE(out.count(u"t_edu"_s), 2);
+}
+
+// Files interrupted exports left behind go before a new export; everything else stays.
+void ExportTest::stalePartFilesRemoved() {
+    ExportFixture fixture;
+    fixture.addDossier(id(1), u"2005"_s, u"张三"_s);
+    QVERIFY(QDir().mkpath(fixture.submissionFolder()));
+    const QString hex = u"0123456789abcdef0123456789abcdef"_s;
+    const QStringList stale = {u"张三.mdb."_s + hex + u".part"_s,
+                               u"李四等3人.mdb."_s + hex + u".part-journal"_s};
+    const QStringList kept = {u"李四等3人.mdb"_s,
+                              u"notes.part"_s,
+                              u"张三.mdb.0123.part"_s,
+                              u"张三.mdb."_s + hex + u".part.bak"_s,
+                              u"张三.doc."_s + hex + u".part"_s,
+                              u"报告.mdb."_s + hex.toUpper() + u".part"_s};
+    for (const QString& name : stale + kept) {
+        QFile file(fixture.submissionFolder() + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("left behind");
+    }
+    QVERIFY(ExportSubmission({id(1)}, u"张三(1)"_s, fixture.chosenFolder()));
+    QStringList expected = kept;
+    expected << u"张三.mdb"_s;
+    expected.sort();
+    QCOMPARE(fixture.submissionFiles(), expected);
 }
 
 // Far more applicants than the engine accepts terms in one expression.
