@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -345,6 +346,7 @@ void Tfrm_yhgl::tvyhglClick() {
     if (!node)
         return;
     const QString key = nodeKey(node);
+    selectedKey_ = key;
     if (isEditable(node)) {
         const QString name = node->text(0).mid(key.size() + 1);
         if (userMode()) {
@@ -420,10 +422,8 @@ void Tfrm_yhgl::butnewClick() {
         editedCode_.clear();
         edtindex->clear();
         edtmc->clear();
-        // A new code goes below the selected node, or on the first level when none is.
-        QString parent;
-        if (const QTreeWidgetItem* node = tvyhgl->currentItem())
-            parent = nodeKey(node);
+        // A new code goes below the node clicked last, or on the first level when none was.
+        QString parent = selectedKey_;
         if (parent.size() >= MaxCodeLength)
             parent = parentCode(parent);
         selectParent(parent);
@@ -445,6 +445,18 @@ void Tfrm_yhgl::butdelClick() {
 
 void Tfrm_yhgl::sbutexitClick() {
     close();
+}
+
+void Tfrm_yhgl::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the button that has the focus (the fields lead to 保存 with Enter); the
+    // window has no default button, so Enter elsewhere presses nothing.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget()))
+            button->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void Tfrm_yhgl::butsaveClick() {
@@ -685,6 +697,8 @@ void Tfrm_yhgl::updateCode(const QString& code, const QString& name) {
     }
     if (QTreeWidgetItem* node = findNode(editedCode_))
         node->setText(0, code + QLatin1Char(' ') + name);
+    if (selectedKey_ == editedCode_)
+        selectedKey_ = code;
     editedCode_ = code;
     fillParents();
 }
@@ -712,6 +726,7 @@ void Tfrm_yhgl::deleteCode() {
         rows_.Delete();
     if (parentBecomesLeaf)
         showLeafMark(parent, true);
+    selectedKey_ = parent;
     tvyhgl->setCurrentItem(findNode(parent));
     delete node;
     fillParents();

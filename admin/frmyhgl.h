@@ -34,6 +34,9 @@ public Q_SLOTS:
     void butdelClick();
     void sbutexitClick();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     enum class EditState { New = 0, Editing = 1, Deleting = 2 };
 
@@ -77,8 +80,9 @@ private:
     const EditedTable& table_;
     EditState state_ = EditState::New;
     TCustomRecordSet rows_;
-    int editedUser_ = 0; // number of the user loaded into the fields
-    QString editedCode_; // code of the code row loaded into the fields
+    int editedUser_ = 0;  // number of the user loaded into the fields
+    QString editedCode_;  // code of the code row loaded into the fields
+    QString selectedKey_; // key of the node clicked last; new codes go below it
 
     QTreeWidget* tvyhgl;
     QGroupBox* GroupBox1;

@@ -257,6 +257,11 @@ void AdminWindowTest::codesBelowTheSelectedNode() {
     f.open(WindowModes::AreaCodes);
     auto* parents = f.child<QComboBox>(u"cmbsj"_s);
     QCOMPARE(parents->currentText(), u"（第一级）"_s);
+    // A node that only has the keyboard's focus is not chosen as parent.
+    f.tree()->setFocus();
+    f.tree()->setCurrentItem(f.node(u"02"_s));
+    f.press(u"butnew"_s);
+    QCOMPARE(parents->currentText(), u"（第一级）"_s);
 
     f.click(u"01"_s); // a leaf: loaded for editing
     QCOMPARE(f.child<QLineEdit>(u"edtindex"_s)->text(), u"01"_s);
@@ -532,28 +537,39 @@ void AdminWindowTest::failingStatementReported() {
     QCOMPARE(f.children(u"02"_s), QStringList{u"0201 驻闽机构"_s});
 }
 
+// Enter walks through the fields to 保存, and Enter on 保存 saves; Enter in the tree presses
+// no button.
 void AdminWindowTest::enterMovesOnToSave() {
     Fixture f;
     f.open(WindowModes::Users);
     f.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-    auto* name = f.child<QLineEdit>(u"edtname"_s);
-    name->setFocus();
-    QTest::keyClick(name, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), f.child<QWidget>(u"edtpassward1"_s));
-    f.child<QWidget>(u"cmbqx"_s)->setFocus();
-    QTest::keyClick(f.child<QWidget>(u"cmbqx"_s), Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), f.child<QWidget>(u"butsave"_s));
+    f.tree()->setFocus();
+    QTest::keyClick(f.tree(), Qt::Key_Return);
+    f.child<QLineEdit>(u"edtname"_s)->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), u"wang"_s);
+    for (const char* next : {"edtpassward1", "edtpassward2", "cmbqx", "butsave"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(next));
+    }
+    QCOMPARE(DirectDatabase().count(u"T_yhgl"_s), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(DirectDatabase().value(u"select f_name from T_yhgl"_s), u"wang"_s);
 
     f.open(WindowModes::AreaCodes);
     f.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
-    auto* code = f.child<QLineEdit>(u"edtindex"_s);
-    code->setFocus();
-    QTest::keyClick(code, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), f.child<QWidget>(u"edtmc"_s));
-    QTest::keyClick(f.child<QWidget>(u"edtmc"_s), Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), f.child<QWidget>(u"butsave"_s));
+    f.child<QLineEdit>(u"edtindex"_s)->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), u"5"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"edtmc"_s);
+    QTest::keyClicks(QApplication::focusWidget(), u"Pingtan"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), u"butsave"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(DirectDatabase().value(u"select f_areaname from t_area where f_index='05'"_s),
+             u"Pingtan"_s);
+    QVERIFY(f.env.prompter.messages.isEmpty());
 }
 
 // Areas maintained here are offered by the dossier's area list, deeper ones included.
