@@ -82,12 +82,17 @@ void WriteInTransaction(const std::function<void(TDbConnect&)>& work) {
     }
 }
 
-bool ExecSqlList(const QStringList& statements) {
-    if (statements.isEmpty())
+bool ExecSqlList(const QStringList& statements, QString* failure) {
+    const auto fail = [failure](const QString& reason) {
+        if (failure)
+            *failure = reason;
         return false;
+    };
+    if (statements.isEmpty())
+        return fail(QStringLiteral("没有要执行的语句。"));
     for (const QString& statement : statements) {
         if (statement.trimmed().isEmpty())
-            return false;
+            return fail(QStringLiteral("没有要执行的语句。"));
     }
     try {
         WriteInTransaction([&statements](TDbConnect& connection) {
@@ -95,8 +100,8 @@ bool ExecSqlList(const QStringList& statements) {
                 connection.Execute(statement.trimmed());
         });
         return true;
-    } catch (const DatabaseError&) {
-        return false;
+    } catch (const DatabaseError& error) {
+        return fail(error.message());
     }
 }
 

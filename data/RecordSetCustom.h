@@ -52,8 +52,9 @@ bool OpenQuery(const QString& statement, TDataPacket& packet);
 bool ExecSql(const QString& statement);
 
 // Runs the statements in order in one transaction on one connection: either all take
-// effect or none does. An empty list or a blank statement gives false.
-bool ExecSqlList(const QStringList& statements);
+// effect or none does. An empty list or a blank statement gives false. When failure is
+// given it receives the reason of a failure.
+bool ExecSqlList(const QStringList& statements, QString* failure = nullptr);
 
 // Runs work on one connection to the local database inside one transaction. Everything work
 // does through that connection (Execute, Query, the ApplyBatch of a TAdoRecordData opened on

@@ -10,6 +10,7 @@
 #include "frmmain.h"
 #include "frmps.h"
 #include "frmsingle.h"
+#include "frmyhgl.h"
 
 #include <QApplication>
 
@@ -26,6 +27,7 @@ int main(int argc, char* argv[]) {
     RegisterWorkWindow(QStringLiteral("Tfrm_single"), &OpenModal<Tfrm_single>);
     RegisterWorkWindow(QStringLiteral("Tfrm_ps"), &OpenModal<Tfrm_ps>);
     RegisterWorkWindow(QStringLiteral("Tfrm_cointrod"), &OpenModal<Tfrm_cointrod>);
+    RegisterWorkWindow(QStringLiteral("Tfrm_yhgl"), &OpenModal<Tfrm_yhgl>);
 
     Tfrm_main mainWindow(QApplication::applicationDirPath());
     mainWindow.show();
