@@ -6,6 +6,7 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "WorkWindows.h"
+#include "frmcointrod.h"
 #include "frmcomplete.h"
 #include "frmgrzl.h"
 #include "frmps.h"
@@ -63,6 +64,7 @@ private Q_SLOTS:
         LoginYear = Year;
         RegisterWorkWindow(QStringLiteral("Tfrm_ps"), &OpenModal<Tfrm_ps>);
         RegisterWorkWindow(QStringLiteral("Tfrm_single"), &OpenModal<Tfrm_single>);
+        RegisterWorkWindow(QStringLiteral("Tfrm_cointrod"), &OpenModal<Tfrm_cointrod>);
     }
     void cleanup() {
         UnregisterWorkWindows();
@@ -73,7 +75,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("window"); // empty: the dossier itself
         QTest::addColumn<int>("page");
-        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("mode"); // the WindowMode the window saw; -1: no window
         QTest::addColumn<QString>("focused");
         QTest::newRow("grass-roots opinion")
             << QStringLiteral("基层单位意见") << QStringLiteral("Tfrm_ps") << 9
@@ -81,8 +83,11 @@ private Q_SLOTS:
         QTest::newRow("work history")
             << QStringLiteral("没有一行完整的会计工作经历") << QStringLiteral("Tfrm_single") << 1
             << int(WindowModes::Summary) << QString();
+        QTest::newRow("unit introduction")
+            << QStringLiteral("单位简介未填写") << QStringLiteral("Tfrm_cointrod") << -1
+            << int(WindowModes::UnitIntro) << QString();
         QTest::newRow("required field") << QStringLiteral("邮政编码不能为空") << QString() << -1
-                                        << 0 << QStringLiteral("edtpostalcode");
+                                        << -1 << QStringLiteral("edtpostalcode");
     }
     void doubleClickGoesToThePlace() {
         QFETCH(QString, line);
@@ -108,9 +113,11 @@ private Q_SLOTS:
         QString opened;
         int shownPage = -1;
         int shownMode = -1;
-        const auto record = [&](QDialog* sheet, QTabWidget* pages) {
+        // The window opened, the page its page control shows (-1 without one) and the mode.
+        const auto record = [&](QDialog* sheet) {
             opened = QString::fromLatin1(sheet->metaObject()->className());
-            shownPage = pages->currentIndex();
+            const auto* pages = sheet->findChild<QTabWidget*>(QStringLiteral("rzpg"));
+            shownPage = pages ? pages->currentIndex() : -1;
             shownMode = WindowMode;
             sheet->close();
         };
@@ -122,12 +129,8 @@ private Q_SLOTS:
             QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("张三(350102197001011234)"));
             QTreeWidgetItem* item = missingLine(tree, line);
             QVERIFY(item);
-            whenShown<Tfrm_ps>([&](Tfrm_ps* sheet) {
-                record(sheet, Child<QTabWidget>(sheet, QStringLiteral("rzpg")));
-            });
-            whenShown<Tfrm_single>([&](Tfrm_single* sheet) {
-                record(sheet, Child<QTabWidget>(sheet, QStringLiteral("rzpg")));
-            });
+            if (!window.isEmpty())
+                whenShown<QDialog>([&](QDialog* sheet) { record(sheet); });
             Q_EMIT tree->itemDoubleClicked(item, 1);
         });
         action->trigger();
