@@ -3,6 +3,7 @@
 
 #include "frmgrzl.h"
 
+#include "AdmissionRules.h"
 #include "DateBox.h"
 #include "DossierGrids.h"
 #include "FlatGrid.h"
@@ -52,6 +53,13 @@ bool cardInList(const TCustomRecordSet& list, const QString& card, qsizetype ski
             return true;
     }
     return false;
+}
+
+// The values of a works grid row as the admission rules see them.
+AdmissionRules::WorkRow worksRowValues(const FlatGrid* grid, int row) {
+    return {grid->cellText(row, Works::Title), grid->cellText(row, Works::Publication),
+            grid->cellText(row, Works::Number), grid->cellText(row, Works::Date),
+            grid->cellText(row, Works::Authorship)};
 }
 
 // Whether a grid row holds all the given cells, trimmed.
@@ -134,14 +142,10 @@ bool Tfrm_grzl::ValidateDossier(int mode) {
     }
 
     // Conditions of an exceptional admission.
-    const QString conditions = dpePGTJ->text();
-    if (cmbpg->currentText() == QStringLiteral("是(学历破格)") && !filled(conditions)) {
-        showInformation(QStringLiteral("学历破格，破格条件至少要一项！！！"));
-        return false;
-    }
-    if (cmbpg->currentText() == QStringLiteral("是(年限破格)") &&
-        CountOccurrences(conditions, QStringLiteral(",")) < 1) {
-        showInformation(QStringLiteral("年限破格，破格条件至少要两项！！！"));
+    const QString admissionGap =
+        AdmissionRules::ExceptionalAdmissionGap(cmbpg->currentText(), dpePGTJ->text());
+    if (!admissionGap.isEmpty()) {
+        showInformation(admissionGap);
         return false;
     }
 
@@ -178,19 +182,8 @@ bool Tfrm_grzl::ValidateDossier(int mode) {
 
     // A stored dossier has a complete representative work.
     if (mode == 1) {
-        if (dtlDBZ->rowCount() == 0) {
-            showInformation(QStringLiteral("代表作没有填，不能保存！"));
-            return false;
-        }
-        QString missing;
-        if (!filled(dtlDBZ->cellText(0, Works::Title)))
-            missing = QStringLiteral("代表作标题不能为空！");
-        if (!filled(dtlDBZ->cellText(0, Works::Publication)))
-            missing = QStringLiteral("代表作发表刊物名称不能为空！");
-        if (!filled(dtlDBZ->cellText(0, Works::Date)))
-            missing = QStringLiteral("代表作发表时间不能为空！");
-        if (!filled(dtlDBZ->cellText(0, Works::Authorship)))
-            missing = QStringLiteral("代表作著作方式不能为空！");
+        const QString missing = AdmissionRules::RepresentativeWorkGap(
+            dtlDBZ->rowCount() == 0 ? std::nullopt : std::optional(worksRowValues(dtlDBZ, 0)));
         if (!missing.isEmpty()) {
             showInformation(missing);
             return false;
@@ -200,66 +193,36 @@ bool Tfrm_grzl::ValidateDossier(int mode) {
 }
 
 bool Tfrm_grzl::CheckRequiredFields() {
-    const QList<std::pair<QString, QString>> texts = {
-        {edtname->text(), QStringLiteral("姓名不能为空")},
-        {cmbDept->currentText(), QStringLiteral("委托部门不能为空")},
-        {edtcard->text(), QStringLiteral("身份证号不能为空")},
-        {edtworkdw->text(), QStringLiteral("工作单位不能为空")},
-        {edtpostalcode->text(), QStringLiteral("邮政编码不能为空")},
-        {cmbarea->currentText(), QStringLiteral("所属地区不能为空")},
-        {edtaddress->text(), QStringLiteral("通讯地址不能为空")},
-        {cmbdwlb->currentText(), QStringLiteral("单位类别不能为空")},
-        {edttelephone->text(), QStringLiteral("办公室联系电话不能为空")},
-        {edthandset->text(), QStringLiteral("手机号码不能为空")},
-    };
-    for (const auto& [text, message] : texts) {
-        if (!filled(text)) {
-            showOk(message);
-            return false;
-        }
+    AdmissionRules::DossierValues values;
+    values.name = edtname->text();
+    values.department = cmbDept->currentText();
+    values.card = edtcard->text();
+    values.employer = edtworkdw->text();
+    values.postalCode = edtpostalcode->text();
+    values.area = cmbarea->currentText();
+    values.address = edtaddress->text();
+    values.unitCategory = cmbdwlb->currentText();
+    values.telephone = edttelephone->text();
+    values.mobile = edthandset->text();
+    for (int row = 0; row < dtlXL1->rowCount(); ++row)
+        values.levels.append({dtlXL1->cellText(row, Level::School),
+                              dtlXL1->cellText(row, Level::Specialty),
+                              dtlXL1->cellText(row, Level::Graduated)});
+    values.titleCertificate = edtzccode->text();
+    values.post = edtNowBus->text();
+    values.score = edtresult->text();
+    values.examCertificate = edtKSHGZH->text();
+    values.qualification = edtkjhao->text();
+    for (const FlatGrid* grid : {dtlDBZ, dtlWZ, dtlZZ}) {
+        for (int row = 0; row < grid->rowCount(); ++row)
+            values.works.append(worksRowValues(grid, row));
     }
+    values.stored = !CurrentId.isEmpty();
 
-    // At least one level of the first education grid with school and speciality, or with a
-    // graduation date.
-    bool education = false;
-    for (int row = 0; row < qMin(dtlXL1->rowCount(), 5); ++row) {
-        if (rowHolds(dtlXL1, row, {Level::School, Level::Specialty}) ||
-            rowHolds(dtlXL1, row, {Level::Graduated}))
-            education = true;
-    }
-    if (!education) {
-        showOk(QStringLiteral("学历最少要有一行不能为空"));
+    const QList<AdmissionRules::Gap> gaps = AdmissionRules::MissingRequiredFields(values);
+    if (!gaps.isEmpty()) {
+        showOk(gaps.first().message);
         return false;
-    }
-
-    const QList<std::pair<QString, QString>> moreTexts = {
-        {edtzccode->text(), QStringLiteral("现职称证书号不能为空")},
-        {edtNowBus->text(), QStringLiteral("现任党政职务不能为空")},
-        {edtresult->text(), QStringLiteral("高师资格考试成绩不能为空")},
-        {edtKSHGZH->text(), QStringLiteral("高师考试合格证号不能为空")},
-        {edtkjhao->text(), QStringLiteral("会计从业资格证号码不能为空")},
-    };
-    for (const auto& [text, message] : moreTexts) {
-        if (!filled(text)) {
-            showOk(message);
-            return false;
-        }
-    }
-
-    // A stored dossier has at least one complete work of any kind; a new one may get its
-    // works after its basic data has been saved.
-    if (!CurrentId.isEmpty()) {
-        bool work = false;
-        for (const FlatGrid* grid : {dtlDBZ, dtlWZ, dtlZZ}) {
-            for (int row = 0; row < grid->rowCount(); ++row) {
-                if (rowHolds(grid, row, {Works::Title, Works::Publication, Works::Number}))
-                    work = true;
-            }
-        }
-        if (!work) {
-            showOk(QStringLiteral("代表作、文章、专著中最少要有一行不能为空"));
-            return false;
-        }
     }
     return true;
 }

@@ -234,6 +234,8 @@ QWidget* Tfrm_grzl::buildToolBar() {
                         QStyle::SP_MediaSkipForward, true, &Tfrm_grzl::c_tolMRClick);
     addButton("c_toldataout", QStringLiteral("上报"), QStringLiteral("数据导出(ctrl+O)"),
               QStyle::SP_ArrowUp, true, &Tfrm_grzl::c_toldataoutClick);
+    addButton("c_tolcheck", QStringLiteral("检查"), QStringLiteral("完整性检查(ctrl+K)"),
+              QStyle::SP_DialogApplyButton, true, &Tfrm_grzl::c_tolcheckClick);
     addButton("c_tolexit", QStringLiteral("退出"), QStringLiteral("返回"),
               QStyle::SP_DialogCloseButton, true, &Tfrm_grzl::c_tolexitClick);
     row->addStretch(1);
@@ -256,6 +258,8 @@ QWidget* Tfrm_grzl::buildToolBar() {
             &Tfrm_grzl::c_tolfindClick);
     connect(addAction("actdataout", QKeySequence(Qt::CTRL | Qt::Key_O)), &QAction::triggered, this,
             &Tfrm_grzl::c_toldataoutClick);
+    connect(addAction("actcheck", QKeySequence(Qt::CTRL | Qt::Key_K)), &QAction::triggered, this,
+            &Tfrm_grzl::c_tolcheckClick);
     actaddnew = addAction("actaddnew", QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(actaddnew, &QAction::triggered, this, &Tfrm_grzl::c_tolnewClick);
     actprint = addAction("actprint", QKeySequence(Qt::CTRL | Qt::Key_P));

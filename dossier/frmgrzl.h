@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DossierCompleteness.h"
 #include "RecordSetCustom.h"
 
 #include <QDialog>
@@ -128,6 +129,7 @@ public Q_SLOTS:
     void c_tolRClick();
     void c_tolMRClick();
     void c_toldataoutClick();
+    void c_tolcheckClick();
     void c_tolexitClick();
     void sbut1Click();
     void sbut2Click();
@@ -185,6 +187,10 @@ private:
     // Opens a sheet window of the stored applicant with the given mode, then resets the
     // mode to 0; does nothing for a dossier not stored yet.
     void openSheet(quint8 mode, const QString& window);
+    // The same, showing the given page of the window's page control first.
+    void openSheetAtPage(quint8 mode, const QString& window, int page);
+    // Goes where a missing item of the completeness report is entered.
+    void goToMissing(const DossierCompleteness::Place& place);
     void showDate(DateBox* box, const QString& stored);
 
     // The two-digit code of a condition-grid row ("3、" gives "03").

@@ -3,6 +3,7 @@
 #include "ApplicantCarryForward.h"
 #include "BusyCursor.h"
 #include "DatabaseError.h"
+#include "DossierCompleteness.h"
 #include "EnterNavigator.h"
 #include "Helpers.h"
 #include "ImportPreview.h"
@@ -13,6 +14,7 @@
 #include "SubmissionImport.h"
 #include "SystemInfo.h"
 #include "UiFont.h"
+#include "frmcomplete.h"
 #include "frmpath.h"
 
 #include <QDir>
@@ -28,7 +30,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -47,6 +51,19 @@ QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& capti
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->addWidget(button);
     return button;
+}
+
+// The completeness reports of the applicants; none when the database could not be read,
+// which has then been reported.
+std::optional<QList<DossierCompleteness::ApplicantReport>> completenessOf(const QStringList& ids) {
+    try {
+        BusyCursor busy;
+        return DossierCompleteness::CheckApplicants(ids, LoginYear);
+    } catch (const DatabaseError& error) {
+        AskBox(QStringLiteral("完整性检查失败!\n") + error.message(), QStringLiteral("提示信息"),
+               BoxFlags::Ok);
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -90,6 +107,8 @@ Tfrm_dataoutOrin::Tfrm_dataoutOrin(QWidget* parent)
     butnextyear = new QPushButton(ApplicantCarryForward::CommandCaption, grpdata);
     butnextyear->setObjectName(QStringLiteral("butnextyear"));
     butnextyear->setToolTip(QStringLiteral("把选中人员的资料复制到新的评审年度"));
+    butcheck = new QPushButton(QStringLiteral("完整性检查"), grpdata);
+    butcheck->setObjectName(QStringLiteral("butcheck"));
 
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(edtpath);
@@ -99,6 +118,7 @@ Tfrm_dataoutOrin::Tfrm_dataoutOrin(QWidget* parent)
     tickRow->addStretch();
     tickRow->addWidget(butallselect);
     tickRow->addWidget(butnoall);
+    tickRow->addWidget(butcheck);
     auto* groupLayout = new QVBoxLayout(grpdata);
     groupLayout->addWidget(labdatapath);
     groupLayout->addLayout(pathRow);
@@ -123,6 +143,7 @@ Tfrm_dataoutOrin::Tfrm_dataoutOrin(QWidget* parent)
     connect(butallselect, &QPushButton::clicked, this, &Tfrm_dataoutOrin::butallselectClick);
     connect(butnoall, &QPushButton::clicked, this, &Tfrm_dataoutOrin::butnoallClick);
     connect(butnextyear, &QPushButton::clicked, this, &Tfrm_dataoutOrin::butnextyearClick);
+    connect(butcheck, &QPushButton::clicked, this, &Tfrm_dataoutOrin::butcheckClick);
     EnterNavigator::install(this);
 
     FormCreate();
@@ -173,6 +194,7 @@ void Tfrm_dataoutOrin::setUpImport() {
     butallselect->setVisible(false);
     butnoall->setVisible(false);
     butnextyear->setVisible(false);
+    butcheck->setVisible(false);
     static_cast<QVBoxLayout*>(grpdata->layout())->addStretch();
     setFixedSize(width(), height() - shortenedBy);
     update();
@@ -237,6 +259,27 @@ void Tfrm_dataoutOrin::butnoallClick() {
     setAllTicked(false);
 }
 
+QStringList Tfrm_dataoutOrin::tickedIds(QString* firstLine) const {
+    QStringList ids;
+    for (int row = 0; row < lstname->count(); ++row) {
+        if (lstname->item(row)->checkState() != Qt::Checked)
+            continue;
+        if (ids.isEmpty() && firstLine)
+            *firstLine = lstname->item(row)->text();
+        ids.append(lstid->item(row)->text());
+    }
+    return ids;
+}
+
+void Tfrm_dataoutOrin::butcheckClick() {
+    const std::optional<QList<DossierCompleteness::ApplicantReport>> reports =
+        completenessOf(tickedIds());
+    if (!reports)
+        return;
+    const auto report = std::make_unique<Tfrm_complete>(*reports, false, this);
+    report->exec();
+}
+
 void Tfrm_dataoutOrin::c_dataoutClick() {
     if (mode_ == WindowModes::Import)
         importFile();
@@ -244,25 +287,28 @@ void Tfrm_dataoutOrin::c_dataoutClick() {
         exportTicked();
 }
 
-QStringList Tfrm_dataoutOrin::tickedIds() const {
-    QStringList ids;
-    for (int row = 0; row < lstname->count(); ++row) {
-        if (lstname->item(row)->checkState() == Qt::Checked)
-            ids.append(lstid->item(row)->text());
-    }
-    return ids;
-}
-
 void Tfrm_dataoutOrin::butnextyearClick() {
     ApplicantCarryForward::CarryForwardAsked(tickedIds());
 }
 
 void Tfrm_dataoutOrin::exportTicked() {
-    const QStringList ids = tickedIds();
     QString firstLine;
-    for (int row = 0; row < lstname->count() && firstLine.isEmpty(); ++row) {
-        if (lstname->item(row)->checkState() == Qt::Checked)
-            firstLine = lstname->item(row)->text();
+    const QStringList ids = tickedIds(&firstLine);
+    // Incomplete dossiers may still be handed in, but only after one question.
+    if (!ids.isEmpty()) {
+        const std::optional<QList<DossierCompleteness::ApplicantReport>> reports =
+            completenessOf(ids);
+        if (!reports)
+            return;
+        const qsizetype incomplete = std::count_if(
+            reports->cbegin(), reports->cend(),
+            [](const DossierCompleteness::ApplicantReport& report) { return !report.complete(); });
+        if (incomplete > 0 &&
+            AskBox(QStringLiteral("所选申报人中有%1人的资料不完整（可点“完整性检查”查看），"
+                                  "是否仍然上报？")
+                       .arg(incomplete),
+                   QStringLiteral("提示信息"), BoxFlags::YesNo) != BoxAnswer::Yes)
+            return;
     }
     bool exported = false;
     {

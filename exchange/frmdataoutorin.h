@@ -25,6 +25,7 @@ public Q_SLOTS:
     void butallselectClick();
     void butnoallClick();
     void butnextyearClick();
+    void butcheckClick();
     void c_dataoutClick();
     void c_tolexitClick();
 
@@ -36,8 +37,8 @@ private:
     void setAllTicked(bool ticked);
     void exportTicked();
     void importFile();
-    // Identifiers of the ticked lines, in list order.
-    QStringList tickedIds() const;
+    // The identifiers of the ticked applicants and the text of the first ticked line.
+    QStringList tickedIds(QString* firstLine = nullptr) const;
 
     quint8 mode_;
     QToolButton* c_dataout;
@@ -51,4 +52,5 @@ private:
     QPushButton* butallselect;
     QPushButton* butnoall;
     QPushButton* butnextyear;
+    QPushButton* butcheck;
 };

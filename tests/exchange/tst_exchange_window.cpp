@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -37,8 +38,15 @@ void addApplicants(ExportFixture& fixture) {
     fixture.addDossier(id(3), u"2005"_s, u"李四"_s);
     fixture.addDossier(id(4), u"2004"_s, u"赵六"_s);
     DirectDatabase db;
-    for (int n = 1; n <= 4; ++n)
+    for (int n = 1; n <= 4; ++n) {
         db.exec(u"update t_grzl set f_cardid=? where f_id=?"_s, {u"C%1"_s.arg(n), id(n)});
+        // Complete for the completeness report: a representative work and five appraisals.
+        db.exec(u"update t_art set f_bj='1' where f_id=? and f_index=1"_s, {id(n)});
+        for (int k = 3; k <= 5; ++k)
+            db.exec(u"insert into t_checkyear(f_id,f_year,f_index,f_checkyear,f_checkdj) "
+                    "select f_id,f_year,?,'2003','优秀' from t_grzl where f_id=?"_s,
+                    {k, id(n)});
+    }
 }
 
 QStringList lines(const QListWidget* list) {
@@ -79,6 +87,9 @@ private Q_SLOTS:
     void exportTickedLines();
     void carryTickedForward_data();
     void carryTickedForward();
+    void incompleteAsksOnce_data();
+    void incompleteAsksOnce();
+    void completenessReport();
     void pathButton_data();
     void pathButton();
     void exitButton();
@@ -249,6 +260,82 @@ void DataWindowTest::carryTickedForward() {
         found.append(row.first().toString());
     QCOMPARE(found, inTargetYear);
     QCOMPARE(db.value(u"select count(*) from t_grzl where f_year='2005'"_s).toInt(), 3);
+}
+
+void DataWindowTest::incompleteAsksOnce_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("yes exports") << int(BoxAnswer::Yes) << u"张三等3人.mdb"_s;
+    QTest::newRow("no does not") << int(BoxAnswer::No) << QString();
+}
+
+// Two of the three ticked applicants lack something: one question names them, and only
+// Yes goes on to the export and its own message.
+void DataWindowTest::incompleteAsksOnce() {
+    QFETCH(int, answer);
+    QFETCH(QString, file);
+    ExportFixture fixture;
+    addApplicants(fixture);
+    {
+        DirectDatabase db;
+        QVERIFY(db.exec(u"delete from t_cointrod where f_id=?"_s, {id(1)}));
+        QVERIFY(db.exec(u"update t_grzlother set f_img=null, f_tjjcyj='' where f_id=?"_s, {id(3)}));
+    }
+    LoginYear = u"2005"_s;
+    WindowMode = WindowModes::Export;
+    WriteSetting(SettingsKey, Section, u"Outpath"_s, fixture.chosenFolder());
+    Tfrm_dataoutOrin window;
+    fixture.env.prompter.answers.enqueue(answer);
+
+    QTest::mouseClick(Child<QToolButton>(&window, u"c_dataout"_s), Qt::LeftButton);
+
+    const auto& messages = fixture.env.prompter.messages;
+    QCOMPARE(messages.size(), file.isEmpty() ? 1 : 2);
+    QCOMPARE(messages[0].text,
+             u"所选申报人中有2人的资料不完整（可点“完整性检查”查看），是否仍然上报？"_s);
+    QCOMPARE(messages[0].flags, BoxFlags::YesNo);
+    if (file.isEmpty()) {
+        QCOMPARE(fixture.submissionFiles(), QStringList());
+        return;
+    }
+    QCOMPARE(messages[1].text, u"数据导出成功!"_s);
+    QCOMPARE(fixture.submissionFiles(), QStringList{file});
+}
+
+// The report lists the ticked applicants only: complete ones first on one line each, then
+// each incomplete one with its missing items.
+void DataWindowTest::completenessReport() {
+    ExportFixture fixture;
+    addApplicants(fixture);
+    {
+        DirectDatabase db;
+        QVERIFY(db.exec(u"delete from t_cointrod where f_id=?"_s, {id(1)}));
+        QVERIFY(db.exec(u"update t_grzlother set f_img=null where f_id=?"_s, {id(3)}));
+    }
+    LoginYear = u"2005"_s;
+    WindowMode = WindowModes::Export;
+    Tfrm_dataoutOrin window;
+    QCOMPARE(Child<QPushButton>(&window, u"butcheck"_s)->text(), u"完整性检查"_s);
+    Child<QListWidget>(&window, u"lstname"_s)->item(1)->setCheckState(Qt::Unchecked); // 李四
+
+    QStringList shown;
+    WhenModalShown([&](QDialog* dialog) {
+        auto* tree = Child<QTreeWidget>(dialog, u"tvreport"_s);
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* applicant = tree->topLevelItem(i);
+            shown << applicant->text(0) + u' ' + applicant->text(1);
+            for (int k = 0; k < applicant->childCount(); ++k)
+                shown << u"  "_s + applicant->child(k)->text(0) + u' ' +
+                             applicant->child(k)->text(1);
+        }
+        shown << Child<QLabel>(dialog, u"labsummary"_s)->text();
+        dialog->reject();
+    });
+    QTest::mouseClick(Child<QPushButton>(&window, u"butcheck"_s), Qt::LeftButton);
+    QCOMPARE(shown,
+             QStringList({u"张三(C2) 完整"_s, u"王五(C1) 缺1项"_s, u"  单位简介 单位简介未填写"_s,
+                          u"共2人：资料完整1人，不完整1人。"_s}));
+    QVERIFY(fixture.env.prompter.messages.isEmpty());
 }
 
 void DataWindowTest::pathButton_data() {

@@ -1,0 +1,243 @@
+// The completeness report of stored dossiers: a complete applicant has nothing missing, and
+// spoiling one page at a time shows exactly that page's item and where it is entered.
+
+#include "AdoDbCustom.h"
+#include "DatabaseError.h"
+#include "DossierCompleteness.h"
+#include "SystemInfo.h"
+#include "TestDatabase.h"
+#include "TestEnvironment.h"
+
+#include <QTest>
+
+using namespace DossierCompleteness;
+
+namespace {
+
+const QString Year = QStringLiteral("2026");
+const QString Id = QStringLiteral("0000000000000000000000000000000A");
+
+// Stores an applicant with every page filled.
+void storeCompleteApplicant(DirectDatabase& db, const QString& id) {
+    const QVariantList key = {id, Year};
+    const QString html =
+        QStringLiteral("<html><body><p>本人政治坚定，业务过硬。</p></body></html>");
+    QVERIFY(db.exec(
+        QStringLiteral(
+            "insert into t_grzl(f_id,f_year,f_name,f_bm,f_cardid,f_workdw,f_postalcode,f_area,"
+            "f_address,f_dwlb,f_telephone,f_handset,f_zclettercode,f_nowbusiness,f_result,"
+            "f_hgzhao,f_kjzhao,f_pg,f_pgtj,f_ksyxstarttime,f_ksyxendtime,f_commend,"
+            "f_officething) values(?,?,'张三','省财政厅','350102197001011234','闽江公司',"
+            "'350001','福州市','福州市五一路1号','企业','0591-1234567','13800000000','Z-1',"
+            "'财务处长','65.00','000510001','K-9','2','01,03','200501','200712',?,"
+            "'主持全面财务工作')"),
+        key + QVariantList{html.toUtf8()}));
+    QVERIFY(db.exec(QStringLiteral("insert into t_edu(f_id,f_year,f_index,f_eduschool,"
+                                   "f_specialty,f_edutime) values(?,?,3,'厦门大学','会计',"
+                                   "'19920701')"),
+                    key));
+    QVERIFY(db.exec(QStringLiteral("insert into t_art(f_id,f_year,f_index,f_bj,f_subject,"
+                                   "f_publication,f_subcn,f_pubtime,f_place) values(?,?,1,'1',"
+                                   "'论成本','会计研究','CN11-1078','20040301','独著')"),
+                    key));
+    QVERIFY(db.exec(QStringLiteral("insert into t_kjal(f_id,f_year,f_title,f_content) "
+                                   "values(?,?,'并购案例',?)"),
+                    key + QVariantList{QByteArray("<p>案例正文</p>")}));
+    QVERIFY(db.exec(QStringLiteral("insert into t_bursar(f_id,f_year,f_index,f_startdate,"
+                                   "f_enddate,f_workdw,f_workzw,f_bursar) values(?,?,1,"
+                                   "'19920801','20051231','闽江公司','会计','成本核算')"),
+                    key));
+    for (int k = 1; k <= 5; ++k)
+        QVERIFY(db.exec(QStringLiteral("insert into t_checkyear(f_id,f_year,f_index,f_checkyear,"
+                                       "f_checkdj) values(?,?,?,?,'优秀')"),
+                        key + QVariantList{k, QString::number(2020 + k)}));
+    QVERIFY(db.exec(
+        QStringLiteral(
+            "insert into t_grzlother(f_id,f_year,f_mz,f_csd,f_bzgz,f_stzk,f_xzzw,f_rzzg,f_img,"
+            "f_dbyj,f_dbfzr,f_dbdate,f_khyj,f_khfzr,f_khdate,f_tjjcyj,f_tjjcfzr,f_tjjcdate,"
+            "f_tjcbyj,f_tjcbfzr,f_tjcbdate) values(?,?,'汉','福州',1234.5,'健康','会计师 2000',"
+            "'2000年 省人事厅',?,'答辩通过','李四','20050601','称职','王五','20050602','同意',"
+            "'赵六','20050603','同意','钱七','20050604')"),
+        key + QVariantList{QByteArray("\xff\xd8\xff\xe0 photo")}));
+    for (const char* table : {"t_rzqyj", "t_rzhyja", "t_rzhyjb"})
+        QVERIFY(db.exec(QStringLiteral("insert into %1(f_id,f_year,f_index,f_gz) values(?,?,1,"
+                                       "'预算改革')")
+                            .arg(QLatin1String(table)),
+                        key));
+    QVERIFY(db.exec(QStringLiteral("insert into t_study(f_id,f_year,f_index,f_nr) values(?,?,1,"
+                                   "'继续教育')"),
+                    key));
+    QVERIFY(db.exec(QStringLiteral("insert into t_lwjl(f_id,f_year,f_index,f_nrty) values(?,?,1,"
+                                   "'论成本')"),
+                    key));
+    QVERIFY(db.exec(QStringLiteral("insert into t_ksdb(f_id,f_year,f_index,f_kszl) values(?,?,1,"
+                                   "'高师考试')"),
+                    key));
+    QVERIFY(db.exec(QStringLiteral("insert into t_cointrod(f_id,f_year,f_cointrod) "
+                                   "values(?,?,'省属国有企业')"),
+                    key));
+}
+
+QStringList lines(const ApplicantReport& report) {
+    QStringList result;
+    for (const Item& item : report.missing)
+        result << item.page + QLatin1Char('|') + item.text;
+    return result;
+}
+
+} // namespace
+
+class CompletenessTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        env_ = std::make_unique<TestEnvironment>();
+        QVERIFY(CreateTestDatabase());
+        DirectDatabase db;
+        storeCompleteApplicant(db, Id);
+    }
+    void cleanup() { env_.reset(); }
+
+    void completeApplicantLacksNothing() {
+        const QList<ApplicantReport> reports = CheckApplicants({Id}, Year);
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(lines(reports[0]), QStringList());
+        QCOMPARE(reports[0].name, QStringLiteral("张三"));
+        QCOMPARE(reports[0].card, QStringLiteral("350102197001011234"));
+    }
+
+    void eachPageMissingInTurn_data() {
+        QTest::addColumn<QString>("spoil");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("control");
+        const auto row = [](const char* name, const char* spoil, QStringList expected,
+                            Window window, int page = 0, const char* control = "") {
+            QTest::newRow(name) << QString::fromUtf8(spoil) << expected << int(window) << page
+                                << QString::fromLatin1(control);
+        };
+        const auto one = [](const char* page, const char* text) {
+            return QStringList{QString::fromUtf8(page) + QLatin1Char('|') +
+                               QString::fromUtf8(text)};
+        };
+        row("required field", "update t_grzl set f_postalcode='  '",
+            one("个人资料", "邮政编码不能为空"), Window::Dossier, 0, "edtpostalcode");
+        row("education", "update t_edu set f_specialty='', f_edutime=''",
+            one("个人资料", "学历最少要有一行不能为空"), Window::Dossier, 0, "dtlXL1");
+        row("exceptional admission", "update t_grzl set f_pgtj='01'",
+            one("个人资料", "年限破格，破格条件至少要两项！！！"), Window::Dossier, 0, "dpePGTJ");
+        row("representative work", "update t_art set f_place=''",
+            one("个人资料", "代表作著作方式不能为空！"), Window::Dossier, 0, "dtlDBZ");
+        row("works of any kind", "delete from t_art",
+            {QStringLiteral("个人资料|代表作、文章、专著中最少要有一行不能为空"),
+             QStringLiteral("个人资料|代表作没有填，不能保存！")},
+            Window::Dossier, 0, "dtlDBZ");
+        row("examination validity", "update t_grzl set f_ksyxendtime=null",
+            one("个人资料", "高师考试合格证有效期为空，请核对合格证号后重新保存"), Window::Dossier,
+            0, "edtKSHGZH");
+        // The editor stores an emptied text as a document with no visible text.
+        row("recommendation",
+            "update t_grzl set f_commend=cast('<html><body><p></p></body></html>' as blob)",
+            one("推荐意见表", "推荐意见未填写"), Window::Recommendation);
+        row("case title", "update t_kjal set f_title=''", one("会计案例", "会计案例标题未填写"),
+            Window::Dossier, 0, "edt_Kjal");
+        row("case text", "update t_kjal set f_content=null", one("会计案例", "会计案例内容未填写"),
+            Window::AccountingCase);
+        row("case of another year", "update t_kjal set f_year='2025'",
+            {QStringLiteral("会计案例|会计案例标题未填写"),
+             QStringLiteral("会计案例|会计案例内容未填写")},
+            Window::Dossier, 0, "edt_Kjal");
+        row("work history", "update t_bursar set f_startdate='00000000'",
+            one("个人情况表·会计工作经历", "没有一行完整的会计工作经历"), Window::Summary, 1);
+        row("duties", "update t_grzl set f_officething=null",
+            one("个人情况表·履行职责情况", "履行职责情况未填写"), Window::Summary, 2);
+        row("appraisal year", "update t_checkyear set f_checkdj='' where f_index=5",
+            one("个人情况表·近5年度考核情况", "五个年度的考核情况未填全（缺第5项）"),
+            Window::Summary, 6);
+        row("page 0 boxes", "update t_grzlother set f_bzgz=0, f_mz=''",
+            one("个人评审表·基本情况", "基本情况未填全（缺民族、标准工资）"), Window::Evaluation,
+            0);
+        row("photograph", "update t_grzlother set f_img=x''",
+            one("个人评审表·基本情况", "没有照片"), Window::Evaluation, 0);
+        row("study", "delete from t_study", one("个人评审表·学习培训经历", "没有学习培训经历"),
+            Window::Evaluation, 1);
+        row("profession in work history", "update t_bursar set f_bursar=''",
+            one("个人评审表·工作经历", "工作经历中没有填写从事何专业技术工作"), Window::Evaluation,
+            2);
+        row("before the post", "update t_rzqyj set f_gz=''",
+            one("个人评审表·任现职前业绩", "没有任现职前的工作业绩"), Window::Evaluation, 3);
+        row("after the post one", "delete from t_rzhyja",
+            one("个人评审表·任现职后业绩（一）", "没有任现职后的工作业绩（一）"),
+            Window::Evaluation, 4);
+        row("after the post two", "delete from t_rzhyjb",
+            one("个人评审表·任现职后业绩（二）", "没有任现职后的工作业绩（二）"),
+            Window::Evaluation, 5);
+        row("papers", "delete from t_lwjl",
+            one("个人评审表·著作论文", "没有著作、论文及重要技术报告"), Window::Evaluation, 6);
+        row("examinations", "delete from t_ksdb", one("个人评审表·考试成绩", "没有考试成绩"),
+            Window::Evaluation, 7);
+        row("defense", "update t_grzlother set f_dbfzr=''",
+            one("个人评审表·答辩情况", "答辩情况未填全（缺负责人）"), Window::Evaluation, 7);
+        row("assessment", "update t_grzlother set f_khyj=''",
+            one("个人评审表·考核结果", "年度及任职期满考核结果未填全（缺意见）"),
+            Window::Evaluation, 8);
+        row("grass-roots opinion", "update t_grzlother set f_tjjcdate='00000000'",
+            one("个人评审表·单位推荐意见", "基层单位意见未填全（缺日期）"), Window::Evaluation, 9);
+        row("submitting opinion", "update t_grzlother set f_tjcbyj=' ', f_tjcbfzr=''",
+            one("个人评审表·单位推荐意见", "呈报单位意见未填全（缺意见、负责人）"),
+            Window::Evaluation, 9);
+        row("unit introduction", "delete from t_cointrod", one("单位简介", "单位简介未填写"),
+            Window::UnitIntro);
+    }
+    void eachPageMissingInTurn() {
+        QFETCH(QString, spoil);
+        QFETCH(QStringList, expected);
+        QFETCH(int, window);
+        QFETCH(int, page);
+        QFETCH(QString, control);
+        {
+            DirectDatabase db;
+            QVERIFY(db.exec(spoil));
+        }
+        const QList<ApplicantReport> reports = CheckApplicants({Id}, Year);
+        QCOMPARE(lines(reports.value(0)), expected);
+        const Place place = reports[0].missing.first().place;
+        QCOMPARE(int(place.window), window);
+        QCOMPARE(place.page, page);
+        QCOMPARE(place.control, control);
+    }
+
+    // Several applicants come back in the order asked for; one without a dossier row is
+    // reported, not skipped or taken as complete.
+    void severalApplicantsInOrder() {
+        const QString second = QStringLiteral("0000000000000000000000000000000B");
+        {
+            DirectDatabase db;
+            storeCompleteApplicant(db, second);
+            QVERIFY(db.exec(QStringLiteral("delete from t_cointrod where f_id=?"), {second}));
+        }
+        const QString unknown = QStringLiteral("0000000000000000000000000000000C");
+        const QList<ApplicantReport> reports = CheckApplicants({second, unknown, Id}, Year);
+        QCOMPARE(reports.size(), 3);
+        QCOMPARE(lines(reports[0]), QStringList{QStringLiteral("单位简介|单位简介未填写")});
+        QCOMPARE(lines(reports[1]), QStringList{QStringLiteral("个人资料|没有个人资料")});
+        QVERIFY(reports[2].complete());
+    }
+
+    // A read that fails is an error, never a report of a complete applicant.
+    void failingReadIsAnError() {
+        {
+            DirectDatabase db;
+            QVERIFY(db.exec(QStringLiteral("drop table t_ksdb")));
+        }
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, CheckApplicants({Id}, Year));
+    }
+
+private:
+    std::unique_ptr<TestEnvironment> env_;
+};
+
+QTEST_MAIN(CompletenessTest)
+#include "CompletenessTest.moc"
