@@ -32,7 +32,7 @@ public:
 
     // Puts picture into paragraph n as an inline picture scaled to fit its table cell (or the
     // text width outside tables), replacing the paragraph's content.
-    void insertPicture(int ordinal, const QImage& picture);
+    void insertPicture(int ordinal, const QImage& picture) override;
 
     Place place(int ordinal) const;
     // The number of paragraphs directly inside the table cell that holds paragraph n (those
