@@ -394,14 +394,7 @@ QWidget* Tfrm_ps::buildSheetPage(int kind) {
     context.rowMenu = dxtreepopu;
     context.markDirty = [this] { Dirty = 1; };
     sheets_[kind] = CreateEvaluationSheet(kind, context);
-    if (sheets_[kind]) {
-        layout->addWidget(sheets_[kind]->widget(), 1);
-    } else {
-        auto* missing = named(new QLabel(QStringLiteral("本表页在本版程序中还不能填写。"), page),
-                              QStringLiteral("labSheetMissing"));
-        missing->setAlignment(Qt::AlignCenter);
-        layout->addWidget(missing, 1);
-    }
+    layout->addWidget(sheets_[kind]->widget(), 1);
     return page;
 }
 

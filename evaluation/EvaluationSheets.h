@@ -47,6 +47,6 @@ struct SheetContext {
     std::function<void()> markDirty; // to call when a row receives "A" or "U"
 };
 
-// The sheet of a kind, ready to load; nullptr for a kind whose sheet this program does not
-// provide yet. The window creates the seven in page order once, when it is built.
+// The sheet of a kind (SheetKinds), ready to load; nullptr for any other number. The window
+// creates the seven in page order once, when it is built.
 std::unique_ptr<EvaluationSheet> CreateEvaluationSheet(int kind, const SheetContext& context);

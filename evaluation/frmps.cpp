@@ -209,14 +209,17 @@ void Tfrm_ps::c_tolexitClick() {
 }
 
 void Tfrm_ps::tbutsaveasClick() {
-    const FillRoutine fill = EvaluationFillRoutine(*this);
-    if (!fill) {
-        AskBox(QStringLiteral("本版程序还不能生成评审表的Word文件，请以后再用“存Word”。"), Caption,
-               BoxFlags::Ok);
-        return;
-    }
+    QStringList leftOut;
     MakeWordFromTemplate(wordApp_, WordTemplates::Evaluation,
-                         edtname->text().trimmed() + QStringLiteral("_评审表"), fill);
+                         edtname->text().trimmed() + QStringLiteral("_评审表"),
+                         [this, &leftOut](WordDocument& document) {
+                             leftOut = FillEvaluationDocument(*this, document);
+                         });
+    // Rows the form has no room for are named once the document is shown.
+    if (!wordApp_.isEmpty() && !leftOut.isEmpty())
+        AskBox(QStringLiteral("评审表的表格容纳不下以下各行，它们没有写入Word文件：\n") +
+                   leftOut.join(QLatin1Char('\n')),
+               Caption, BoxFlags::Ok);
 }
 
 void Tfrm_ps::tbutaddClick() {

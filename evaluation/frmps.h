@@ -71,7 +71,7 @@ public:
     bool Changed() const;
     quint8 Dirty = 0;
 
-    // The sheet of a kind (SheetKinds), nullptr while that sheet is not provided.
+    // The sheet of a page (SheetKinds); nullptr for the pages without one.
     EvaluationSheet* sheet(int kind) const;
     const PhotoBox* photo() const { return img_zp; }
 

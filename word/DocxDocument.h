@@ -34,7 +34,7 @@ public:
     // Puts picture into paragraph n as an inline picture scaled to fit its table cell (or the
     // text width outside tables), replacing the paragraph's content. Pixels go into the
     // package as a PNG picture.
-    void insertPicture(int ordinal, const QImage& picture);
+    void insertPicture(int ordinal, const QImage& picture) override;
     // The same for a picture given as the bytes of its file: a JPEG or PNG picture (a photo
     // as stored) goes into the package with those very bytes; a picture of another format
     // is converted to PNG.

@@ -14,3 +14,7 @@ void SetParagraphText(WordDocument& document, int ordinal, const QString& text) 
 void PasteIntoParagraph(WordDocument& document, int ordinal) {
     document.pasteIntoParagraph(ordinal);
 }
+
+void InsertPicture(WordDocument& document, int ordinal, const QImage& picture) {
+    document.insertPicture(ordinal, picture);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <stdexcept>
 
@@ -37,8 +38,13 @@ public:
 
     // Replaces the content of paragraph n by the picture on the clipboard.
     virtual void pasteIntoParagraph(int ordinal) = 0;
+
+    // Replaces the content of paragraph n by the picture, scaled to fit its table cell; the
+    // clipboard is not used.
+    virtual void insertPicture(int ordinal, const QImage& picture) = 0;
 };
 
 // The two operations of the fill routines, named as the windows call them.
 void SetParagraphText(WordDocument& document, int ordinal, const QString& text);
 void PasteIntoParagraph(WordDocument& document, int ordinal);
+void InsertPicture(WordDocument& document, int ordinal, const QImage& picture);

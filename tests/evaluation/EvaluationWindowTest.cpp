@@ -190,7 +190,6 @@ private Q_SLOTS:
     void photoFromFileAndRemoval();
     void nonJpegRefused_data();
     void nonJpegRefused();
-    void wordCommandSaysNotAvailable();
     void dossierOpensWindowInModeAndResetsIt();
     void rendersPagesWithoutCutLabels();
 
@@ -769,15 +768,6 @@ void EvaluationWindowTest::nonJpegRefused() {
     QVERIFY(env->prompter.messages[0].text.contains(u"照片没有更改"_s));
     QCOMPARE(find<PhotoBox>(window, u"img_zp"_s)->jpegData(), photo);
     QVERIFY(!window.Changed());
-}
-
-void EvaluationWindowTest::wordCommandSaysNotAvailable() {
-    Tfrm_ps window;
-    find<QToolButton>(window, u"tbutsaveas"_s)->click();
-    QCOMPARE(env->prompter.messages.size(), 1);
-    QVERIFY(env->prompter.messages[0].text.contains(u"不能生成评审表的Word文件"_s));
-    QVERIFY(env->prompter.dialogCaptions.isEmpty());
-    QVERIFY(env->viewer.shown.isEmpty());
 }
 
 void EvaluationWindowTest::dossierOpensWindowInModeAndResetsIt() {

@@ -53,13 +53,23 @@ void RecordingDocument::setParagraphText(int ordinal, const QString& text) {
 }
 
 void RecordingDocument::pasteIntoParagraph(int ordinal) {
+    putPicture(Call::Kind::Paste, ordinal, QGuiApplication::clipboard()->image());
+}
+
+void RecordingDocument::insertPicture(int ordinal, const QImage& picture) {
+    putPicture(Call::Kind::Picture, ordinal, picture);
+}
+
+void RecordingDocument::putPicture(Call::Kind kind, int ordinal, const QImage& picture) {
     const qsizetype i = checkedIndex(ordinal);
-    const QImage picture = QGuiApplication::clipboard()->image();
-    calls.append({Call::Kind::Paste, ordinal, paragraphs_.at(i).templateOrdinal, {}, picture});
+    calls.append({kind, ordinal, paragraphs_.at(i).templateOrdinal, {}, picture});
     if (paragraphs_.at(i).rowEnd)
         throw WordError(QStringLiteral("文档的第%1段是表格行的结束标记，不能写入").arg(ordinal));
     if (picture.isNull())
-        throw WordError(QStringLiteral("剪贴板中没有图片，不能粘贴到第%1段").arg(ordinal));
+        throw WordError((kind == Call::Kind::Paste
+                             ? QStringLiteral("剪贴板中没有图片，不能粘贴到第%1段")
+                             : QStringLiteral("图片是空的，不能插入第%1段"))
+                            .arg(ordinal));
     paragraphs_[i].text.clear();
     paragraphs_[i].picture = picture;
 }

@@ -15,12 +15,13 @@
 class RecordingDocument : public WordDocument {
 public:
     struct Call {
-        enum class Kind { SetText, Paste };
+        enum class Kind { SetText, Paste, Picture };
         Kind kind = Kind::SetText;
         int ordinal = 0;         // as the caller passed it
         int templateOrdinal = 0; // the template paragraph that stood there; 0 for an added one
         QString text;            // SetText: the text written
-        QImage picture;          // Paste: the clipboard's picture at the time of the call
+        QImage picture;          // Paste: the clipboard's picture at the time of the call;
+                                 // Picture: the picture given
     };
 
     // A document of paragraphCount empty paragraphs; rowEnds are the ordinals of row end marks.
@@ -34,11 +35,12 @@ public:
     QString paragraphText(int ordinal) const override;
     void setParagraphText(int ordinal, const QString& text) override;
     void pasteIntoParagraph(int ordinal) override;
+    void insertPicture(int ordinal, const QImage& picture) override;
 
     // What now stands where the template had paragraph n: its text followed by the lines its
     // write added, joined with "\r", as the word processor shows them.
     QString templateParagraph(int templateOrdinal) const;
-    // Whether a picture was pasted into the template's paragraph n, and the last one pasted.
+    // The last picture pasted or inserted into the template's paragraph n; null when none.
     QImage templatePicture(int templateOrdinal) const;
     // The template ordinals written, in the order of the calls.
     QList<int> writtenTemplateOrdinals() const;
@@ -51,6 +53,7 @@ private:
         QImage picture;
     };
     qsizetype checkedIndex(int ordinal) const;
+    void putPicture(Call::Kind kind, int ordinal, const QImage& picture);
     qsizetype indexOfTemplate(int templateOrdinal) const;
     QList<Paragraph> paragraphs_;
 };
