@@ -1,5 +1,6 @@
 #include "frmgrzl.h"
 
+#include "ApplicantCarryForward.h"
 #include "BusyCursor.h"
 #include "DatabaseError.h"
 #include "DateBox.h"
@@ -236,6 +237,9 @@ QWidget* Tfrm_grzl::buildToolBar() {
               QStyle::SP_ArrowUp, true, &Tfrm_grzl::c_toldataoutClick);
     addButton("c_tolcheck", QStringLiteral("检查"), QStringLiteral("完整性检查(ctrl+K)"),
               QStyle::SP_DialogApplyButton, true, &Tfrm_grzl::c_tolcheckClick);
+    addButton("c_tolnextyear", ApplicantCarryForward::CommandCaption,
+              QStringLiteral("把本人的资料复制到新的评审年度"), QStyle::SP_ArrowForward, true,
+              &Tfrm_grzl::c_tolnextyearClick);
     addButton("c_tolexit", QStringLiteral("退出"), QStringLiteral("返回"),
               QStyle::SP_DialogCloseButton, true, &Tfrm_grzl::c_tolexitClick);
     row->addStretch(1);
@@ -954,6 +958,17 @@ void Tfrm_grzl::c_tolnewClick() {
 
 void Tfrm_grzl::c_toldataoutClick() {
     OpenWorkWindow(QStringLiteral("Tfrm_dataoutOrin"), this);
+}
+
+void Tfrm_grzl::c_tolnextyearClick() {
+    if (SaveMode != 1 || CurrentId.isEmpty()) {
+        AskBox(QStringLiteral("请先保存个人资料，再转入下一年度!"), QStringLiteral("提示信息"),
+               BoxFlags::Ok);
+        return;
+    }
+    // The copy takes what is stored: unsaved changes are offered for saving first.
+    if (confirmLeave())
+        ApplicantCarryForward::CarryForwardAsked({CurrentId});
 }
 
 void Tfrm_grzl::c_tolexitClick() {

@@ -130,6 +130,7 @@ public Q_SLOTS:
     void c_tolMRClick();
     void c_toldataoutClick();
     void c_tolcheckClick();
+    void c_tolnextyearClick();
     void c_tolexitClick();
     void sbut1Click();
     void sbut2Click();

@@ -166,6 +166,7 @@ private Q_SLOTS:
     void leavingWithUnsavedChanges_data();
     void leavingWithUnsavedChanges();
     void movingToAnotherApplicantAsks();
+    void carryForwardToTheNextYear();
     void datesAsTyped_data();
     void datesAsTyped();
     void enterLeavesADateBox();
@@ -1173,6 +1174,45 @@ void DossierTest::movingToAnotherApplicantAsks() {
     QCOMPARE(name->text(), QStringLiteral("甲一"));
     QCOMPARE(fixture.env.prompter.messages.size(), 3);
     QCOMPARE(db.count(QStringLiteral("t_edu")), 1);
+}
+
+// The shown applicant goes into the chosen year with an edit made just before; the dossier
+// of the new year then opens with it and saves under the admission rules of that year.
+void DossierTest::carryForwardToTheNextYear() {
+    Fixture fixture;
+    storeApplicant(1, QStringLiteral("王五"), QStringLiteral("350102198001011233"),
+                   QStringLiteral("f_ksyxendtime"), {QStringLiteral("202612")});
+    storeEducation(1);
+    {
+        Tfrm_grzl window;
+        find<QLineEdit>(window, "edtaddress")->setText(QStringLiteral("新地址1号"));
+        fixture.env.prompter.answers.enqueue(BoxAnswer::Yes); // save the edit first
+        fixture.env.prompter.numbers.enqueue(Year.toInt() + 1);
+        find<QToolButton>(window, "c_tolnextyear")->click();
+        QCOMPARE(
+            fixture.env.prompter.texts(),
+            QStringList({QStringLiteral("是否保存"),
+                         QStringLiteral("已将1人的资料转入%1年度，请以%1年度登录后查看并保存。")
+                             .arg(Year.toInt() + 1)}));
+    }
+    DirectDatabase db;
+    const QString next = QString::number(Year.toInt() + 1);
+    const QList<QVariantList> carried = db.rows(
+        QStringLiteral("select f_id,f_address,f_ksyxendtime from t_grzl where f_year=?"), {next});
+    QCOMPARE(carried.size(), 1);
+    QVERIFY(carried[0][0].toString() != hexId(1));
+    QCOMPARE(carried[0][1].toString(), QStringLiteral("新地址1号"));
+    QVERIFY(carried[0][2].isNull());
+
+    LoginYear = next;
+    fixture.env.prompter.messages.clear();
+    Tfrm_grzl window;
+    QCOMPARE(find<QLineEdit>(window, "edtname")->text(), QStringLiteral("王五"));
+    find<QToolButton>(window, "c_save")->click();
+    // The rules of the new year work out the examination's validity again.
+    QVERIFY(!db.value(QStringLiteral("select f_ksyxendtime from t_grzl where f_year=?"), {next})
+                 .toString()
+                 .isEmpty());
 }
 
 void DossierTest::datesAsTyped_data() {
