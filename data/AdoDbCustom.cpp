@@ -33,7 +33,7 @@ QHash<QString, QElapsedTimer>& locksMet() {
     return met;
 }
 
-// When a lock on each file was last reported to the user.
+// When each file was last reported to the user as locked or as no database of this program.
 QHash<QString, QElapsedTimer>& locksReported() {
     static QHash<QString, QElapsedTimer> reported;
     return reported;
@@ -178,12 +178,12 @@ QString TDbConnect::LockedMessage() {
     return QStringLiteral("数据库正被其他程序占用，请稍后再试");
 }
 
-void TDbConnect::NoteLockReported() {
+void TDbConnect::NoteRefusalReported() {
     noteLockMet(FilePath());
     locksReported()[FilePath()].start();
 }
 
-bool TDbConnect::LockReportedRecently() const {
+bool TDbConnect::RefusalReportedRecently() const {
     return recently(locksReported(), FilePath());
 }
 
@@ -264,7 +264,8 @@ void TDbConnect::Open() {
     }
     if (foreign) {
         Database().close();
-        throw DatabaseError(QStringLiteral("文件“%1”不是本程序的数据库。").arg(path));
+        throw DatabaseError(QStringLiteral("文件“%1”不是本程序的数据库。").arg(path),
+                            DatabaseError::Kind::Foreign);
     }
     if (!failure.isEmpty()) {
         Database().close();

@@ -69,12 +69,12 @@ public:
 
     // The text of every failure because another program holds the database locked.
     static QString LockedMessage();
-    // Remembers that the lock on this connection's file has just been reported to the user:
-    // reads failing on it during the pause after this are not waited for and not reported
-    // again (see LockReportedRecently).
-    void NoteLockReported();
-    // Whether a lock on this connection's file was reported to the user a moment ago.
-    bool LockReportedRecently() const;
+    // Remembers that this connection's file has just been reported to the user as locked or
+    // as no database of this program: reads failing on it the same way during the pause
+    // after this are not waited for and not reported again (see RefusalReportedRecently).
+    void NoteRefusalReported();
+    // Whether this connection's file was reported so a moment ago.
+    bool RefusalReportedRecently() const;
 
     // The absolute path of the file the connection text names.
     QString FilePath() const;

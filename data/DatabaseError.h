@@ -12,6 +12,8 @@ public:
         Failure,
         // Another program holds the database locked; the message says so.
         Locked,
+        // The file is no database of this program (empty, or without its tables).
+        Foreign,
     };
 
     explicit DatabaseError(const QString& message, Kind kind = Kind::Failure)

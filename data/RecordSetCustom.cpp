@@ -57,13 +57,13 @@ bool OpenQuery(const QString& statement, TDataPacket& packet) {
         packet = query.GetData();
         return true;
     } catch (const DatabaseError& error) {
-        if (error.kind() != DatabaseError::Kind::Locked) {
+        if (error.kind() == DatabaseError::Kind::Failure) {
             AskBox(error.message(), ApplicationTitle, BoxFlags::Ok);
-        } else if (!connection.LockReportedRecently()) {
+        } else if (!connection.RefusalReportedRecently()) {
             AskBox(error.message(), ApplicationTitle, BoxFlags::Ok);
             // Counted from the moment the user has read it, so the reads that follow fail
             // at once and quietly.
-            connection.NoteLockReported();
+            connection.NoteRefusalReported();
         }
         return false;
     }

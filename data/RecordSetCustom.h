@@ -42,8 +42,9 @@ private:
 // Runs a select on a connection of its own and hands out its complete result. A blank
 // statement gives false without touching the database; any failure shows the error's own
 // text in one message box (caption ApplicationTitle, OK button) and gives false. A database
-// locked by another program is reported once: reads that fail on the same lock right after
-// the report give false without a second message.
+// locked by another program, or a file that is no database of this program, is reported
+// once: reads that fail on it the same way right after the report give false without a
+// second message.
 bool OpenQuery(const QString& statement, TDataPacket& packet);
 
 // Runs one statement in a transaction on a connection of its own; true when it ran and

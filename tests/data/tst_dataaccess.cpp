@@ -834,8 +834,9 @@ void TestDataAccess::emptyOrForeignFileRefused() {
     QVERIFY(!OpenQuery(SelectSql(u"*"_s, u"t_area"_s, QString()), packet));
     QVERIFY(!OpenQuery(SelectSql(u"*"_s, u"notes"_s, QString()), packet));
     QVERIFY(!ExecSql(u"create table t_area(f_index text)"_s));
+    // Reported once, however many reads fail on it right after.
     QCOMPARE(env_->prompter.texts(),
-             QStringList(2, u"文件“%1”不是本程序的数据库。"_s.arg(SystemInfo.DbPath)));
+             QStringList(u"文件“%1”不是本程序的数据库。"_s.arg(SystemInfo.DbPath)));
     QCOMPARE(QFileInfo(SystemInfo.DbPath).size(), size);
 }
 
