@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -248,17 +249,17 @@ bool EnsureFolder(const QString& path, bool removeFirst) {
     return QDir().mkdir(path);
 }
 
+bool NumericTextAccepted(const QString& text, bool allowMinus, int decimals) {
+    QString pattern = allowMinus ? QStringLiteral("^-?\\d*") : QStringLiteral("^\\d*");
+    if (decimals > 0)
+        pattern += QStringLiteral("(\\.\\d{0,%1})?").arg(decimals);
+    return QRegularExpression(pattern + QLatin1Char('$')).match(text).hasMatch();
+}
+
 bool NumericKeyAccepted(const QString& text, int caret, bool allowMinus, int decimals, QChar key) {
     if (key == QChar(13) || key == QChar(8))
         return true;
-    const int p = int(text.indexOf(QLatin1Char('.'))) + 1; // 1-based; 0 when none
-    if (key >= QLatin1Char('0') && key <= QLatin1Char('9'))
-        return !(p > 0 && caret > p + decimals - 1);
-    if (key == QLatin1Char('-') && allowMinus)
-        return caret == 0 && !text.startsWith(QLatin1Char('-'));
-    if (key == QLatin1Char('.') && decimals > 0)
-        return !text.contains(QLatin1Char('.'));
-    return false;
+    return NumericTextAccepted(text.left(caret) + key + text.mid(caret), allowMinus, decimals);
 }
 
 QString ProgramFile(const QString& relative) {

@@ -68,8 +68,11 @@ QByteArray SubstituteBytes(const QByteArray& text, const QByteArray& alphabet);
 bool RemoveFolder(const QString& path);
 bool EnsureFolder(const QString& path, bool removeFirst);
 
+// Whether a numeric edit may hold the text: digits, a leading minus when allowed, and at
+// most the given number of decimals after a single point.
+bool NumericTextAccepted(const QString& text, bool allowMinus, int decimals);
 // Whether a key typed into a numeric edit holding text, with the caret after caret
-// characters, is acceptable (see FilterNumericKey).
+// characters, is acceptable: the text it gives must be one the edit may hold.
 bool NumericKeyAccepted(const QString& text, int caret, bool allowMinus, int decimals, QChar key);
 
 // The path of a file or folder beside the program, given relative to AppPath with '/'

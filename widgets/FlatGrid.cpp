@@ -1,9 +1,10 @@
 #include "FlatGrid.h"
 
+#include "DateBox.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -28,9 +29,9 @@ public:
         const GridColumn& column = grid_->column(index.column());
         switch (column.kind) {
         case GridColumn::Kind::Date: {
-            auto* editor = new QDateEdit(parent);
-            editor->setDisplayFormat(DateFormat);
-            editor->setCalendarPopup(true);
+            auto* editor = new DateBox(parent);
+            editor->setAllowEmpty(true);
+            editor->setFieldName(column.caption);
             editor->setFrame(false);
             return editor;
         }
@@ -65,9 +66,13 @@ public:
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         const QString text = index.data(Qt::EditRole).toString();
-        if (auto* date = qobject_cast<QDateEdit*>(editor)) {
-            const QDate value = QDate::fromString(text, DateFormat);
-            date->setDate(value.isValid() ? value : QDate::currentDate());
+        if (auto* date = qobject_cast<DateBox*>(editor)) {
+            // A cell without a date opens empty; a stored text that is no date is shown
+            // as it stands.
+            const QDate value = DateBox::fromTyped(text);
+            date->setDate(value.isValid() ? value : date->minimumDate());
+            if (!value.isValid() && !text.trimmed().isEmpty())
+                date->setTypedText(text);
         } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             combo->setCurrentText(text);
         } else {
@@ -79,9 +84,14 @@ public:
                       const QModelIndex& index) const override {
         const QString before = index.data(Qt::EditRole).toString();
         QString after;
-        if (auto* date = qobject_cast<QDateEdit*>(editor))
-            after = date->date().toString(DateFormat);
-        else if (auto* combo = qobject_cast<QComboBox*>(editor))
+        if (auto* date = qobject_cast<DateBox*>(editor)) {
+            if (date->typedText().trimmed() == before.trimmed())
+                return;
+            // A text that is no date is refused with a message and leaves the cell as it was.
+            if (!date->acceptTyped())
+                return;
+            after = date->isEmpty() ? QString() : date->date().toString(DateFormat);
+        } else if (auto* combo = qobject_cast<QComboBox*>(editor))
             after = combo->currentText();
         else if (auto* line = qobject_cast<QLineEdit*>(editor))
             after = line->text();

@@ -5,6 +5,7 @@
 #include "PasswordEncoder.h"
 #include "SystemInfo.h"
 #include "TestEnvironment.h"
+#include "ToolkitTranslations.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -120,33 +121,47 @@ void HelpersTest::dateFromText() {
 void HelpersTest::numericKeyFilter_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("selected"); // characters selected from the caret on
     QTest::addColumn<bool>("allowMinus");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<QChar>("key");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("third decimal refused") << "12.34" << 5 << false << 2 << QChar(u'5') << false;
-    QTest::newRow("digit before the point") << "12.34" << 1 << false << 2 << QChar(u'5') << true;
-    QTest::newRow("second decimal") << "12.3" << 4 << false << 2 << QChar(u'5') << true;
-    QTest::newRow("minus at start") << "5" << 0 << true << 2 << QChar(u'-') << true;
-    QTest::newRow("second minus") << "-5" << 0 << true << 2 << QChar(u'-') << false;
-    QTest::newRow("minus inside") << "5" << 1 << true << 2 << QChar(u'-') << false;
-    QTest::newRow("minus not allowed") << "5" << 0 << false << 2 << QChar(u'-') << false;
-    QTest::newRow("second point") << "1.5" << 3 << false << 2 << QChar(u'.') << false;
-    QTest::newRow("point without decimals") << "15" << 2 << false << 0 << QChar(u'.') << false;
-    QTest::newRow("letter") << "15" << 2 << true << 2 << QChar(u'a') << false;
-    QTest::newRow("enter") << "12.34" << 5 << false << 2 << QChar(13) << true;
-    QTest::newRow("backspace") << "12.34" << 5 << false << 2 << QChar(8) << true;
+    QTest::newRow("third decimal refused")
+        << "12.34" << 5 << 0 << false << 2 << QChar(u'5') << false;
+    QTest::newRow("digit before the point")
+        << "12.34" << 1 << 0 << false << 2 << QChar(u'5') << true;
+    QTest::newRow("second decimal") << "12.3" << 4 << 0 << false << 2 << QChar(u'5') << true;
+    QTest::newRow("minus at start") << "5" << 0 << 0 << true << 2 << QChar(u'-') << true;
+    QTest::newRow("second minus") << "-5" << 0 << 0 << true << 2 << QChar(u'-') << false;
+    QTest::newRow("minus inside") << "5" << 1 << 0 << true << 2 << QChar(u'-') << false;
+    QTest::newRow("minus not allowed") << "5" << 0 << 0 << false << 2 << QChar(u'-') << false;
+    QTest::newRow("second point") << "1.5" << 3 << 0 << false << 2 << QChar(u'.') << false;
+    QTest::newRow("point without decimals") << "15" << 2 << 0 << false << 0 << QChar(u'.') << false;
+    QTest::newRow("letter") << "15" << 2 << 0 << true << 2 << QChar(u'a') << false;
+    QTest::newRow("enter") << "12.34" << 5 << 0 << false << 2 << QChar(13) << true;
+    // A key typed over a selection replaces it: the text it gives is what counts.
+    QTest::newRow("score typed over its text")
+        << "0.00" << 0 << 4 << false << 2 << QChar(u'6') << true;
+    QTest::newRow("point over the point") << "1.5" << 1 << 2 << false << 2 << QChar(u'.') << true;
+    QTest::newRow("digit over the point") << "12.34" << 2 << 1 << false << 2 << QChar(u'5') << true;
+    QTest::newRow("third decimal over a digit")
+        << "12.34" << 4 << 1 << false << 2 << QChar(u'5') << true;
+    QTest::newRow("letter over all") << "12.34" << 0 << 5 << false << 2 << QChar(u'x') << false;
+    QTest::newRow("backspace") << "12.34" << 5 << 0 << false << 2 << QChar(8) << true;
 }
 
 void HelpersTest::numericKeyFilter() {
     QFETCH(QString, text);
     QFETCH(int, caret);
+    QFETCH(int, selected);
     QFETCH(bool, allowMinus);
     QFETCH(int, decimals);
     QFETCH(QChar, key);
     QFETCH(bool, accepted);
     QLineEdit edit(text);
     edit.setCursorPosition(caret);
+    if (selected > 0)
+        edit.setSelection(caret, selected);
     QChar typed = key;
     FilterNumericKey(&edit, allowMinus, decimals, typed);
     QCOMPARE(typed, accepted ? key : QChar(0));
@@ -317,4 +332,12 @@ void HelpersTest::folders() {
     QVERIFY(!QDir(folder).exists());
     QVERIFY(!RemoveFolder(folder));
     QVERIFY(!EnsureFolder(temp.filePath(QStringLiteral("a/b")), false));
+}
+
+void HelpersTest::toolkitTranslations() {
+    // The toolkit's own buttons and file dialogs speak Chinese once its texts are loaded.
+    QVERIFY(LoadToolkitTranslations(*QCoreApplication::instance()));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Open"), QStringLiteral("打开"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
 }
