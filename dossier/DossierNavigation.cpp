@@ -3,6 +3,7 @@
 #include "frmgrzl.h"
 
 #include "ApplicantRemoval.h"
+#include "Prompter.h"
 #include "SystemInfo.h"
 #include "UiFont.h"
 
@@ -14,6 +15,15 @@
 #include <QVBoxLayout>
 
 void Tfrm_grzl::c_toldelClick() {
+    if (SaveMode != 1 || CurrentId.isEmpty())
+        return;
+    // The whole dossier goes with every sheet of the applicant: ask once, naming whom.
+    const QString name = ApplicantList.FieldByName(QStringLiteral("f_name")).AsString().trimmed();
+    const QString card = ApplicantList.FieldByName(QStringLiteral("f_cardid")).AsString().trimmed();
+    if (AskBox(QStringLiteral("确实要删除“%1”（身份证号 %2）的全部资料吗？删除后不能恢复。")
+                   .arg(name, card),
+               QStringLiteral("提示信息"), BoxFlags::YesNo) != BoxAnswer::Yes)
+        return;
     if (!RemoveApplicant(CurrentId))
         return;
     SyncListRow(2);
@@ -42,6 +52,8 @@ void Tfrm_grzl::MoveRecord(int how) {
         SetNavState(1);
         return;
     }
+    if (!confirmLeave())
+        return;
     int state = 2;
     switch (how) {
     case 1:
@@ -133,6 +145,12 @@ void Tfrm_grzl::FindApplicant() {
                                             .trimmed()
                                             .startsWith(wanted);
             if (match) {
+                // A save on leaving belongs to the row shown until now.
+                const auto found = ApplicantList.GetBookmark();
+                ApplicantList.GotoBookmark(remembered);
+                if (!confirmLeave())
+                    return;
+                ApplicantList.GotoBookmark(found);
                 ShowApplicant();
                 return;
             }

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 using namespace DossierGrids;
 
@@ -101,8 +102,16 @@ bool Tfrm_grzl::ValidateDossier(int mode) {
         return false;
     }
 
-    // Uniqueness within the year, then the required fields. A stored dossier whose card
-    // number is unchanged is checked neither way.
+    // The check character, birth date and sex digit of an 18-character number.
+    const QString finding = CardFinding(card);
+    if (!finding.isEmpty()) {
+        showOk(finding);
+        return false;
+    }
+    CheckCardSex(card);
+
+    // Uniqueness within the year, then the required fields, which a stored dossier must
+    // keep as a new one must have them.
     if (mode == 0) {
         const bool duplicate = cardInList(ApplicantList, card, -1);
         if (duplicate)
@@ -113,16 +122,15 @@ bool Tfrm_grzl::ValidateDossier(int mode) {
     } else {
         const std::optional<TField> field = ApplicantList.FindField(QStringLiteral("f_cardid"));
         const QString stored = field ? field->AsString() : QString();
-        if (stored.trimmed() != card) {
-            // The applicant's own row is no duplicate, so a card number retyped in another
-            // letter case can be saved.
-            const bool duplicate = cardInList(ApplicantList, card, ApplicantList.RecNo() - 1);
-            if (duplicate)
-                showOk(QStringLiteral("该身份证号码") + card + QStringLiteral("已存在，不能修改!"));
-            const bool complete = CheckRequiredFields();
-            if (duplicate || !complete)
-                return false;
-        }
+        // The applicant's own row is no duplicate, so a card number retyped in another
+        // letter case can be saved.
+        const bool duplicate =
+            stored.trimmed() != card && cardInList(ApplicantList, card, ApplicantList.RecNo() - 1);
+        if (duplicate)
+            showOk(QStringLiteral("该身份证号码") + card + QStringLiteral("已存在，不能修改!"));
+        const bool complete = CheckRequiredFields();
+        if (duplicate || !complete)
+            return false;
     }
 
     // Conditions of an exceptional admission.
@@ -303,12 +311,73 @@ QDate Tfrm_grzl::BirthDateFromCard(const QString& card) {
     return date;
 }
 
+QString Tfrm_grzl::CardFinding(const QString& card) {
+    const QString number = card.trimmed();
+    if (number.size() != 18)
+        return {};
+    const QString example =
+        QStringLiteral("有效的18位身份证号码由17位数字和1位校验码（数字或X）组成，"
+                       "第7至14位是出生日期，例如 11010519491231002X。");
+    static const QRegularExpression form(QStringLiteral("^[0-9]{17}[0-9Xx]$"));
+    if (!form.match(number).hasMatch())
+        return QStringLiteral("身份证号码%1的写法不对。").arg(number) + example;
+
+    const QString born = number.mid(6, 8);
+    const QDate date = QDate::fromString(born, QStringLiteral("yyyyMMdd"));
+    const QString shown =
+        born.left(4) + QLatin1Char('-') + born.mid(4, 2) + QLatin1Char('-') + born.right(2);
+    if (!date.isValid())
+        return QStringLiteral("身份证号码%1中的出生日期“%2”不是有效的日期。").arg(number, shown) +
+               example;
+    if (date > QDate::currentDate())
+        return QStringLiteral("身份证号码%1中的出生日期“%2”晚于今天。").arg(number, shown) +
+               example;
+
+    // ISO 7064 MOD 11-2 over the first 17 digits.
+    static const int weights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+    static const char checks[] = "10X98765432";
+    int sum = 0;
+    for (int i = 0; i < 17; ++i)
+        sum += number.at(i).digitValue() * weights[i];
+    const QChar expected = QLatin1Char(checks[sum % 11]);
+    if (number.at(17).toUpper() != expected)
+        return QStringLiteral("身份证号码%1的校验码不对（按前17位应为%2），请核对号码。")
+                   .arg(number, expected) +
+               example;
+    return {};
+}
+
+void Tfrm_grzl::CheckCardSex(const QString& card) {
+    const QString number = card.trimmed();
+    if (number.size() != 18 || !number.at(16).isDigit())
+        return;
+    const QString bySex =
+        number.at(16).digitValue() % 2 == 1 ? QStringLiteral("男") : QStringLiteral("女");
+    const QString chosen = cmbsex->currentText();
+    const QString asked = number.toUpper() + QLatin1Char('|') + chosen;
+    if (chosen == bySex || asked == sexAskedFor_)
+        return;
+    sexAskedFor_ = asked;
+    if (AskBox(QStringLiteral("身份证号码%1的第17位表明性别是“%2”，而性别选的是“%3”。"
+                              "是否把性别改为“%2”？")
+                   .arg(number, bySex, chosen),
+               Caption, BoxFlags::YesNo) == BoxAnswer::Yes)
+        cmbsex->setCurrentIndex(cmbsex->findText(bySex));
+}
+
 void Tfrm_grzl::edtcardExit() {
+    const QString finding = CardFinding(edtcard->text());
+    if (!finding.isEmpty()) {
+        showOk(finding);
+        return;
+    }
     try {
         dateborn->setDate(BirthDateFromCard(edtcard->text()));
     } catch (const ConversionError& error) {
         showOk(error.message());
+        return;
     }
+    CheckCardSex(edtcard->text());
 }
 
 void Tfrm_grzl::edtKSHGZHExit() {

@@ -26,8 +26,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
@@ -49,6 +51,18 @@ const QColor Maroon(128, 0, 0);
 QLabel* label(const QString& text, QWidget* parent) {
     auto* result = new QLabel(text, parent);
     result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return result;
+}
+
+// The label of a field; a date box takes the caption as the name its messages give.
+QLabel* fieldLabel(const QString& caption, QWidget* field, QWidget* parent) {
+    QLabel* result = label(caption, parent);
+    result->setBuddy(field);
+    if (auto* date = qobject_cast<DateBox*>(field)) {
+        QString name = caption;
+        name.remove(QStringLiteral("：")).remove(QLatin1Char(' '));
+        date->setFieldName(name);
+    }
     return result;
 }
 
@@ -104,6 +118,7 @@ Tfrm_grzl::Tfrm_grzl(QWidget* parent)
 
     // Opening.
     BusyCursor busy;
+    const QScopedValueRollback<bool> loading(loading_, true);
     InitPickLists();
     if (panfindform->x() >= 0)
         panfindform->move(-(panfindform->x() + panfindform->width() + 100), panfindform->y());
@@ -158,6 +173,7 @@ void Tfrm_grzl::buildUi() {
     buildPickListGrid();
     buildFindPanel();
     setTabOrderOfPanel();
+    watchForChanges(panel);
     // Enter moves on through the fields; no button of the window presses itself on Enter.
     for (QPushButton* button : findChildren<QPushButton*>())
         button->setAutoDefault(false);
@@ -201,26 +217,31 @@ QWidget* Tfrm_grzl::buildToolBar() {
     addButton("c_tolpreview", QStringLiteral("预览"), QStringLiteral("预览"),
               QStyle::SP_FileDialogContentsView, false, nullptr);
     addButton("c_tolnew", QStringLiteral("新增"), QStringLiteral("新增(ctrl+N)"),
-              QStyle::SP_FileIcon, false, &Tfrm_grzl::c_tolnewClick);
+              QStyle::SP_FileIcon, true, &Tfrm_grzl::c_tolnewClick);
     addButton("c_save", QStringLiteral("保存"), QStringLiteral("保存(ctrl+s)"),
               QStyle::SP_DialogSaveButton, true, &Tfrm_grzl::c_saveClick);
     addButton("c_toldel", QStringLiteral("删除"), QStringLiteral("删除"), QStyle::SP_TrashIcon,
-              false, &Tfrm_grzl::c_toldelClick);
+              true, &Tfrm_grzl::c_toldelClick);
     addButton("c_tolfind", QStringLiteral("查找"), QStringLiteral("查找(ctrl+F)"),
-              QStyle::SP_FileDialogContentsView, false, &Tfrm_grzl::c_tolfindClick);
+              QStyle::SP_FileDialogContentsView, true, &Tfrm_grzl::c_tolfindClick);
     c_tolML = addButton("c_tolML", QStringLiteral("首条"), QStringLiteral("最前"),
-                        QStyle::SP_MediaSkipBackward, false, &Tfrm_grzl::c_tolMLClick);
+                        QStyle::SP_MediaSkipBackward, true, &Tfrm_grzl::c_tolMLClick);
     c_tolL = addButton("c_tolL", QStringLiteral("上条"), QStringLiteral("前一(ALT+SPACE)"),
-                       QStyle::SP_MediaSeekBackward, false, &Tfrm_grzl::c_tolLClick);
+                       QStyle::SP_MediaSeekBackward, true, &Tfrm_grzl::c_tolLClick);
     c_tolR = addButton("c_tolR", QStringLiteral("下条"), QStringLiteral("后一(SPACE)"),
-                       QStyle::SP_MediaSeekForward, false, &Tfrm_grzl::c_tolRClick);
+                       QStyle::SP_MediaSeekForward, true, &Tfrm_grzl::c_tolRClick);
     c_tolMR = addButton("c_tolMR", QStringLiteral("末条"), QStringLiteral("最后"),
-                        QStyle::SP_MediaSkipForward, false, &Tfrm_grzl::c_tolMRClick);
+                        QStyle::SP_MediaSkipForward, true, &Tfrm_grzl::c_tolMRClick);
     addButton("c_toldataout", QStringLiteral("上报"), QStringLiteral("数据导出(ctrl+O)"),
               QStyle::SP_ArrowUp, true, &Tfrm_grzl::c_toldataoutClick);
     addButton("c_tolexit", QStringLiteral("退出"), QStringLiteral("返回"),
               QStyle::SP_DialogCloseButton, true, &Tfrm_grzl::c_tolexitClick);
     row->addStretch(1);
+    // Says that the last save succeeded, until the next change.
+    labSaved = named(new QLabel(bar), "labSaved");
+    labSaved->setStyleSheet(QStringLiteral("color: darkgreen;"));
+    row->addWidget(labSaved);
+    row->addSpacing(8);
 
     auto addAction = [this](const char* name, const QKeySequence& keys) {
         auto* action = named(new QAction(this), name);
@@ -236,7 +257,7 @@ QWidget* Tfrm_grzl::buildToolBar() {
     connect(addAction("actdataout", QKeySequence(Qt::CTRL | Qt::Key_O)), &QAction::triggered, this,
             &Tfrm_grzl::c_toldataoutClick);
     actaddnew = addAction("actaddnew", QKeySequence(Qt::CTRL | Qt::Key_N));
-    actaddnew->setEnabled(false);
+    connect(actaddnew, &QAction::triggered, this, &Tfrm_grzl::c_tolnewClick);
     actprint = addAction("actprint", QKeySequence(Qt::CTRL | Qt::Key_P));
     actprint->setEnabled(false);
     return bar;
@@ -285,6 +306,9 @@ QWidget* Tfrm_grzl::buildBasicData() {
     edtname = lineEdit("edtname", 0, box);
     cmbsex = comboBox("cmbsex", box);
     edtcard = lineEdit("edtcard", 21, box);
+    // Room for all 18 characters of a card number.
+    edtcard->setMinimumWidth(
+        edtcard->fontMetrics().horizontalAdvance(QStringLiteral("00000000000000000X")) + 12);
     dateborn = named(new DateBox(box), "dateborn");
     cmbarea = comboBox("cmbarea", box);
     cmbdwlb = comboBox("cmbdwlb", box);
@@ -295,7 +319,7 @@ QWidget* Tfrm_grzl::buildBasicData() {
                                    {QStringLiteral("出生日期："), dateborn},
                                    {QStringLiteral("所属地区："), cmbarea},
                                    {QStringLiteral("单位类别："), cmbdwlb}}) {
-        grid->addWidget(label(caption, box), 0, column++);
+        grid->addWidget(fieldLabel(caption, widget, box), 0, column++);
         grid->addWidget(widget, 0, column++);
     }
 
@@ -409,7 +433,7 @@ QWidget* Tfrm_grzl::buildTitles() {
     for (int r = 0; r < rows.size(); ++r) {
         int column = 0;
         for (const auto& [caption, widget] : rows[r]) {
-            grid->addWidget(label(caption, box), r, column++);
+            grid->addWidget(fieldLabel(caption, widget, box), r, column++);
             grid->addWidget(widget, r, column++);
         }
     }
@@ -596,6 +620,7 @@ void Tfrm_grzl::showDate(DateBox* box, const QString& stored) {
 }
 
 void Tfrm_grzl::ShowApplicant() {
+    const QScopedValueRollback<bool> loading(loading_, true);
     ClearDossier();
     if (ApplicantList.IsEmpty())
         return;
@@ -629,7 +654,7 @@ void Tfrm_grzl::ShowApplicant() {
     const int duty = position("f_kjzwxz");
     cmbKjzwxz->setCurrentIndex(duty >= 0 && duty < cmbKjzwxz->count() ? duty : -1);
     const int pg = position("f_pg");
-    cmbpg->setCurrentIndex(pg >= 0 && pg < cmbpg->count() ? pg : 0);
+    cmbpg->setCurrentIndex(pg >= 0 && pg < cmbpg->count() ? pg : -1);
     cmbpgChange();
     dpePGTJ->setText(text("f_pgtj"));
     edtaddress->setText(text("f_address"));
@@ -643,7 +668,7 @@ void Tfrm_grzl::ShowApplicant() {
     edtoldzccode->setText(text("F_oldzclettercode"));
     edtNowBus->setText(text("f_nowbusiness"));
     showDate(dtpbustime, text("f_bustime"));
-    edtresult->setText(text("f_result"));
+    edtresult->setAmountText(text("f_result"));
     FieldValues[36] = text("f_ksyxstarttime");
     FieldValues[37] = text("f_ksyxendtime");
     edtKSHGZH->setText(text("f_hgzHao"));
@@ -653,9 +678,11 @@ void Tfrm_grzl::ShowApplicant() {
     LoadEducation();
     LoadWorks();
     LoadCaseTitle();
+    setModified(false);
 }
 
 void Tfrm_grzl::ClearDossier() {
+    const QScopedValueRollback<bool> loading(loading_, true);
     SaveMode = 0;
     CurrentId.clear();
     showDate(dtpzctime, QStringLiteral("19900101"));
@@ -669,6 +696,10 @@ void Tfrm_grzl::ClearDossier() {
         combo->setCurrentIndex(combo->count() > 0 ? 0 : -1);
     ResetEducationGrids();
     ResetWorksGrids();
+    // The case title belongs to the applicant shown before, as the works do.
+    edt_Kjal->clear();
+    setModified(false);
+    labSaved->clear();
 }
 
 bool Tfrm_grzl::SaveDossier(int mode) {
@@ -801,8 +832,9 @@ void Tfrm_grzl::SyncListRow(int mode) {
     for (int i = 1; i < ApplicantColumns.size(); ++i)
         ApplicantList.FieldByName(ApplicantColumns[i]).SetAsString(FieldValues[i]);
     ApplicantList.Post();
-    if (mode == 0 && ApplicantList.RecordCount() == 1)
-        SetNavState(2);
+    // A new applicant joins the list at its end.
+    if (mode == 0)
+        SetNavState(ApplicantList.RecordCount() == 1 ? 2 : 4);
 }
 
 void Tfrm_grzl::SetNavState(int state) {
@@ -856,12 +888,64 @@ void Tfrm_grzl::LoadCaseTitle() {
 // ---------------------------------------------------------------------------------------
 // Tool bar and sheet buttons
 
+void Tfrm_grzl::watchForChanges(QWidget* panel) {
+    const auto changed = [this] {
+        if (!loading_)
+            setModified(true);
+    };
+    // Edit boxes include the text parts of date boxes and editable lists, so a change
+    // counts as soon as it is typed.
+    for (QLineEdit* edit : panel->findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textChanged, this, changed);
+    for (QComboBox* combo : panel->findChildren<QComboBox*>())
+        connect(combo, &QComboBox::currentIndexChanged, this, changed);
+    for (DateBox* date : panel->findChildren<DateBox*>())
+        connect(date, &QDateEdit::dateChanged, this, changed);
+    for (FlatGrid* grid : panel->findChildren<FlatGrid*>())
+        connect(grid, &QTableWidget::itemChanged, this, changed);
+}
+
+void Tfrm_grzl::setModified(bool modified) {
+    modified_ = modified;
+    if (modified)
+        labSaved->clear();
+}
+
+bool Tfrm_grzl::saveAndNote() {
+    if (!SaveDossier(SaveMode))
+        return false;
+    setModified(false);
+    labSaved->setText(QStringLiteral("已保存 ") +
+                      QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    return true;
+}
+
+bool Tfrm_grzl::confirmLeave() {
+    if (!modified_)
+        return true;
+    switch (AskBox(QStringLiteral("是否保存"), QStringLiteral("提示信息"), BoxFlags::YesNoCancel)) {
+    case BoxAnswer::Yes:
+        // A save that validation stops keeps the form open on the dossier.
+        return saveAndNote();
+    case BoxAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Tfrm_grzl::reject() {
+    if (confirmLeave())
+        QDialog::reject();
+}
+
 void Tfrm_grzl::c_saveClick() {
-    SaveDossier(SaveMode);
+    saveAndNote();
 }
 
 void Tfrm_grzl::c_tolnewClick() {
-    ClearDossier();
+    if (confirmLeave())
+        ClearDossier();
 }
 
 void Tfrm_grzl::c_toldataoutClick() {

@@ -61,6 +61,13 @@ public:
     // The birth date held in a 15- or 18-character card number, today for other lengths.
     // Raises ConversionError when the digits form no date.
     static QDate BirthDateFromCard(const QString& card);
+    // What is wrong with an 18-character card number as the authorities check it (its
+    // form, check character and birth date), with what a valid number looks like; empty
+    // when nothing is wrong or the number has another length.
+    static QString CardFinding(const QString& card);
+    // Asks, once for each card number and sex, whether to correct the sex when the sex
+    // digit of an 18-character card number says otherwise.
+    void CheckCardSex(const QString& card);
 
 public Q_SLOTS:
     // Leaving the card box fills the birth date; leaving the pass-certificate box checks the
@@ -99,6 +106,12 @@ public:
     // Navigation, search and deletion: 1 first, 2 prior, 3 next, 4 last.
     void MoveRecord(int how);
     void FindApplicant();
+
+    // Whether the form holds changes not yet saved.
+    bool isModified() const { return modified_; }
+    // Before the form is left (closing, another applicant, a new dossier): with unsaved
+    // changes asks whether to save them. True when the form may be left.
+    bool confirmLeave();
 
     int saveMode() const { return SaveMode; }
     int navState() const { return navState_; }
@@ -144,6 +157,9 @@ public Q_SLOTS:
     void rdbutnameClick();
     void rdbutcardClick();
 
+    // Closing by "退出", the close box or Escape first offers to save unsaved changes.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -159,6 +175,12 @@ private:
     void buildFindPanel();
     void buildPickListGrid();
     void setTabOrderOfPanel();
+    // Marks the form changed whenever the user changes a control, a grid cell or the case
+    // title; changes the window makes while it loads a dossier do not count.
+    void watchForChanges(QWidget* panel);
+    void setModified(bool modified);
+    // Saves as "保存" does; a successful save is noted in the window.
+    bool saveAndNote();
 
     // Opens a sheet window of the stored applicant with the given mode, then resets the
     // mode to 0; does nothing for a dossier not stored yet.
@@ -172,6 +194,10 @@ private:
     int SaveMode = 0;
     QStringList FieldValues;
     int navState_ = 1;
+    bool modified_ = false;
+    bool loading_ = false;
+    QString sexAskedFor_; // card number and sex the sex question was last asked for
+    QLabel* labSaved;
 
     // Basic data.
     QLineEdit* edtname;

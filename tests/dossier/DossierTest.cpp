@@ -4,14 +4,17 @@
 #include "FlatGrid.h"
 #include "ModalDriver.h"
 #include "PopupEdit.h"
+#include "Prompter.h"
 #include "SystemInfo.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "WorkWindows.h"
 #include "frmgrzl.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -42,15 +45,28 @@ QString hexId(int n) {
     return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0')).toUpper();
 }
 
-// Stores an applicant of the login year with the given name and card, a title, a pass
-// certificate that agrees with the score and a complete representative work, so that a
-// save of the loaded dossier passes the admission rules. Extra columns override these.
+// Stores an applicant of the login year with the given name and card, every required
+// field, a title, a pass certificate that agrees with the score, an education and a
+// complete representative work, so that a save of the loaded dossier passes the admission
+// rules. Extra columns override these.
 void storeApplicant(int n, const QString& name, const QString& card,
                     const QString& extraColumns = {}, const QVariantList& extraValues = {}) {
     QMap<QString, QVariant> row = {{QStringLiteral("f_id"), hexId(n)},
                                    {QStringLiteral("f_year"), Year},
                                    {QStringLiteral("f_name"), name},
+                                   {QStringLiteral("f_sex"), QStringLiteral("男")},
                                    {QStringLiteral("f_cardid"), card},
+                                   {QStringLiteral("f_area"), QStringLiteral("省直")},
+                                   {QStringLiteral("f_dwlb"), QStringLiteral("事业单位")},
+                                   {QStringLiteral("f_bm"), QStringLiteral("省财政厅职改办")},
+                                   {QStringLiteral("f_workdw"), QStringLiteral("财政厅")},
+                                   {QStringLiteral("f_postalcode"), QStringLiteral("350001")},
+                                   {QStringLiteral("f_address"), QStringLiteral("中山路1号")},
+                                   {QStringLiteral("f_telephone"), QStringLiteral("0591-1234567")},
+                                   {QStringLiteral("f_handset"), QStringLiteral("13900000000")},
+                                   {QStringLiteral("f_zclettercode"), QStringLiteral("ZC-1")},
+                                   {QStringLiteral("f_nowbusiness"), QStringLiteral("科长")},
+                                   {QStringLiteral("F_kjzhao"), QStringLiteral("KJ-1")},
                                    {QStringLiteral("f_zcvalitime"), QStringLiteral("20000101")},
                                    {QStringLiteral("f_result"), QStringLiteral("61.50")},
                                    {QStringLiteral("f_hgzHao"), QStringLiteral("AB0512345")}};
@@ -64,10 +80,19 @@ void storeApplicant(int n, const QString& name, const QString& card,
                              QStringList(row.size(), QStringLiteral("?")).join(QLatin1Char(','))),
                     row.values()));
     QVERIFY(db.exec(
-        QStringLiteral(
-            "insert into t_art(f_id,f_year,f_index,f_subject,f_publication,f_pubtime,f_place,f_bj) "
-            "values(?,?,1,'代表作','<<会计研究>>','20200501','独著','1')"),
+        QStringLiteral("insert into t_art(f_id,f_year,f_index,f_subject,f_subcn,"
+                       "f_publication,f_pubtime,f_place,f_bj) "
+                       "values(?,?,1,'代表作','CN11-1','<<会计研究>>','20200501','独著','1')"),
         {hexId(n), Year}));
+}
+
+// The level-3 education row that satisfies the education rule.
+void storeEducation(int n) {
+    DirectDatabase db;
+    QVERIFY(db.exec(QStringLiteral("insert into t_edu(f_id,f_year,f_index,f_edulevel,f_specialty,"
+                                   "f_eduschool,f_edutime,f_issecondedu) "
+                                   "values(?,?,3,'本科学历','会计专业','厦门大学','19920701','0')"),
+                    {hexId(n), Year}));
 }
 
 QStringList entries(const QComboBox* combo) {
@@ -137,6 +162,15 @@ private Q_SLOTS:
     void contentButtonChecks();
     void worksDateRuleStopsOneGrid();
     void deleteWorksRowAtOnce();
+    void twoApplicantsCreatedWithNew();
+    void leavingWithUnsavedChanges_data();
+    void leavingWithUnsavedChanges();
+    void movingToAnotherApplicantAsks();
+    void datesAsTyped_data();
+    void datesAsTyped();
+    void enterLeavesADateBox();
+    void typingOverTheSelectedScore();
+    void storedExceptionAnswerOutsideTheList();
 };
 
 void DossierTest::yearWithoutApplicants() {
@@ -159,13 +193,13 @@ void DossierTest::yearWithoutApplicants() {
     QCOMPARE(levels->cellText(4, Level::Name), QStringLiteral("博士"));
     QCOMPARE(find<FlatGrid>(window, "dtlXL2")->cellText(0, Second::Two), QStringLiteral("双"));
     QCOMPARE(find<FlatGrid>(window, "dtlDBZ")->rowCount(), 1);
-    // Shown and hidden tool buttons.
-    for (const char* shown : {"c_save", "c_toldataout", "c_tolexit"})
-        QVERIFY(!find<QToolButton>(window, shown)->isHidden());
-    for (const char* hidden : {"c_tolprint", "c_tolpreview", "c_tolnew", "c_toldel", "c_tolfind",
-                               "c_tolML", "c_tolL", "c_tolR", "c_tolMR"})
+    // Shown and hidden tool buttons: a personnel office keeps several applicants.
+    for (const char* shown : {"c_tolnew", "c_save", "c_toldel", "c_tolfind", "c_tolML", "c_tolL",
+                              "c_tolR", "c_tolMR", "c_toldataout", "c_tolexit"})
+        QVERIFY2(!find<QToolButton>(window, shown)->isHidden(), shown);
+    for (const char* hidden : {"c_tolprint", "c_tolpreview"})
         QVERIFY(find<QToolButton>(window, hidden)->isHidden());
-    QVERIFY(!find<QAction>(window, "actaddnew")->isEnabled());
+    QVERIFY(find<QAction>(window, "actaddnew")->isEnabled());
     QVERIFY(fixture.env.prompter.messages.isEmpty());
     UnregisterWorkWindows();
 }
@@ -178,7 +212,7 @@ void DossierTest::firstSaveInsertsThenUpdates() {
     });
     Tfrm_grzl window;
     fillValidDossier(window, QStringLiteral("O'Neil \"张\"; --"),
-                     QStringLiteral("350102198001011234"));
+                     QStringLiteral("350102198001011233"));
     find<QLineEdit>(window, "edt_Kjal")->setText(QStringLiteral(" 成本核算案例 "));
     QVERIFY(window.SaveDossier(window.saveMode()));
     QCOMPARE(window.saveMode(), 1);
@@ -232,7 +266,7 @@ void DossierTest::firstSaveInsertsThenUpdates() {
 void DossierTest::storedValuesAndDisplayRules() {
     Fixture fixture;
     storeApplicant(
-        1, QStringLiteral("王五"), QStringLiteral("350102198001011234"),
+        1, QStringLiteral("王五"), QStringLiteral("350102198001011233"),
         QStringLiteral("f_sex,f_nowzc,f_kjzwxz,f_trade,f_zcengagetime,f_borndate,f_area,f_dwlb,"
                        "f_dwjb,f_dwxz,f_bm,f_pg,f_pgtj,F_oldzc,f_result,f_ksyxstarttime,"
                        "f_ksyxendtime"),
@@ -240,8 +274,9 @@ void DossierTest::storedValuesAndDisplayRules() {
          QStringLiteral("旧聘任"), QStringLiteral("19800101"), QStringLiteral("福州市"),
          QStringLiteral("企业单位"), QStringLiteral("小型企业"), QStringLiteral("05"),
          QStringLiteral("手填部门"), QStringLiteral("2"), QStringLiteral("01,03"),
-         QStringLiteral("统计师"), QStringLiteral("61.50"), QStringLiteral("200605"),
+         QStringLiteral("统计师"), QStringLiteral("66.5"), QStringLiteral("200605"),
          QStringLiteral("201105")});
+    storeEducation(1);
     Tfrm_grzl window;
     QCOMPARE(window.saveMode(), 1);
     QCOMPARE(CurrentId, hexId(1));
@@ -258,7 +293,8 @@ void DossierTest::storedValuesAndDisplayRules() {
     QCOMPARE(find<PopupEdit>(window, "dpePGTJ")->text(), QStringLiteral("01,03"));
     QVERIFY(find<PopupEdit>(window, "dpePGTJ")->isEnabled());
     QCOMPARE(find<QComboBox>(window, "cmbOldZC")->currentText(), QStringLiteral("统计师"));
-    QCOMPARE(find<QLineEdit>(window, "edtresult")->text(), QStringLiteral("61.50"));
+    // The score shows its two decimals.
+    QCOMPARE(find<QLineEdit>(window, "edtresult")->text(), QStringLiteral("66.50"));
     // An empty stored date shows today.
     QCOMPARE(find<QDateEdit>(window, "dtpworktime")->date(), QDate::currentDate());
 
@@ -284,7 +320,7 @@ void DossierTest::failingBasicDataIsReported() {
                                        "select raise(abort, 'refused'); end")));
     }
     Tfrm_grzl window;
-    fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011234"));
+    fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011233"));
     find<FlatGrid>(window, "dtlXL1")->setCellText(2, Level::School, QStringLiteral("厦门大学"));
     QVERIFY(!window.SaveDossier(window.saveMode()));
     QCOMPARE(window.saveMode(), 0);
@@ -548,7 +584,7 @@ void DossierTest::exceptionalAdmissionConditions() {
     QCOMPARE(grid->item(4, 2)->checkState(), Qt::Unchecked);
     picker->hidePopup();
 
-    fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011234"));
+    fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011233"));
     QVERIFY(window.SaveDossier(window.saveMode()));
     DirectDatabase db;
     QCOMPARE(db.value(QStringLiteral("select f_pgtj from t_grzl")).toString(),
@@ -565,7 +601,7 @@ void DossierTest::exceptionalAdmissionConditions() {
 
 void DossierTest::educationMappingAndEditing() {
     Fixture fixture;
-    storeApplicant(1, QStringLiteral("王五"), QStringLiteral("350102198001011234"));
+    storeApplicant(1, QStringLiteral("王五"), QStringLiteral("350102198001011233"));
     {
         DirectDatabase db;
         const QString insert = QStringLiteral(
@@ -652,7 +688,7 @@ void DossierTest::educationMappingAndEditing() {
 void DossierTest::educationRewrittenInOneTransaction() {
     Fixture fixture;
     Tfrm_grzl window;
-    fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011234"));
+    fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011233"));
     auto* levels = find<FlatGrid>(window, "dtlXL1");
     levels->setCellText(2, Level::School, QStringLiteral("厦门大学"));
     QVERIFY(window.SaveDossier(window.saveMode()));
@@ -752,7 +788,20 @@ void DossierTest::deletingTheOnlyApplicant() {
     }
     Tfrm_grzl window;
     QCOMPARE(window.saveMode(), 1);
-    window.c_toldelClick();
+    const ScriptedPrompter::Message question = {
+        QStringLiteral("确实要删除“王五”（身份证号 350102）的全部资料吗？删除后不能恢复。"),
+        QStringLiteral("提示信息"), 4};
+    // No keeps the dossier.
+    find<QToolButton>(window, "c_toldel")->click();
+    QCOMPARE(fixture.env.prompter.texts(), QStringList({question.text}));
+    QCOMPARE(fixture.env.prompter.messages[0].caption, question.caption);
+    QCOMPARE(fixture.env.prompter.messages[0].flags, question.flags);
+    QCOMPARE(window.saveMode(), 1);
+    QCOMPARE(DirectDatabase().count(QStringLiteral("t_grzl")), 1);
+
+    fixture.env.prompter.answers.enqueue(BoxAnswer::Yes);
+    find<QToolButton>(window, "c_toldel")->click();
+    QCOMPARE(fixture.env.prompter.messages.size(), 2);
     QCOMPARE(window.saveMode(), 0);
     QCOMPARE(window.navState(), 1);
     QVERIFY(CurrentId.isEmpty());
@@ -845,7 +894,7 @@ void DossierTest::contentButtonStoresRowAndOpensEditor() {
                       .join(QLatin1Char('|'));
     });
     Tfrm_grzl window;
-    fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011234"));
+    fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011233"));
     QVERIFY(window.SaveDossier(window.saveMode()));
     find<QPushButton>(window, "wzAdd")->click();
     auto* articles = find<FlatGrid>(window, "dtlWZ");
@@ -916,7 +965,7 @@ void DossierTest::contentButtonChecks() {
     RegisterWorkWindow(QStringLiteral("Tfrm_Edit"), [&opened](QWidget*) { ++opened; });
     Tfrm_grzl window;
     if (saved) {
-        fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011234"));
+        fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011233"));
         QVERIFY(window.SaveDossier(window.saveMode()));
     }
     auto* work = find<FlatGrid>(window, "dtlDBZ");
@@ -936,7 +985,7 @@ void DossierTest::contentButtonChecks() {
 void DossierTest::worksDateRuleStopsOneGrid() {
     Fixture fixture;
     Tfrm_grzl window;
-    fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011234"));
+    fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011233"));
     auto* articles = find<FlatGrid>(window, "dtlWZ");
     const QList<QStringList> rows = {QStringLiteral("1|今年的文章|2026-12-01").split(u'|'),
                                      QStringLiteral("2|明年的文章|2027-01-01").split(u'|'),
@@ -975,7 +1024,7 @@ void DossierTest::worksDateRuleStopsOneGrid() {
 void DossierTest::deleteWorksRowAtOnce() {
     Fixture fixture;
     Tfrm_grzl window;
-    fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011234"));
+    fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011233"));
     auto* articles = find<FlatGrid>(window, "dtlWZ");
     for (const char* title : {"第一篇", "第二篇"}) {
         find<QPushButton>(window, "wzAdd")->click();
@@ -989,6 +1038,245 @@ void DossierTest::deleteWorksRowAtOnce() {
     QCOMPARE(articles->rowCount(), 1);
     QCOMPARE(db.rows(QStringLiteral("select f_subject from t_art where f_bj='2'")),
              QList<QVariantList>({{QStringLiteral("第二篇")}}));
+}
+
+void DossierTest::twoApplicantsCreatedWithNew() {
+    Fixture fixture;
+    Tfrm_grzl window;
+    const QString first = QStringLiteral("350102198001011233");
+    const QString second = QStringLiteral("350102198506121235");
+    fillValidDossier(window, QStringLiteral("张三"), first);
+    find<QAction>(window, "actsave")->trigger();
+    auto* note = find<QLabel>(window, "labSaved");
+    QVERIFY2(note->text().startsWith(QStringLiteral("已保存 ")), qPrintable(note->text()));
+    QVERIFY(!window.isModified());
+    const QString firstId = CurrentId;
+
+    // Ctrl+N starts a new dossier; retyping the first applicant's card does not overwrite it.
+    find<QAction>(window, "actaddnew")->trigger();
+    QCOMPARE(window.saveMode(), 0);
+    QVERIFY(CurrentId.isEmpty());
+    QVERIFY(find<QLineEdit>(window, "edtname")->text().isEmpty());
+    QVERIFY(note->text().isEmpty());
+    fillValidDossier(window, QStringLiteral("李四"), first);
+    find<QToolButton>(window, "c_save")->click();
+    QCOMPARE(fixture.env.prompter.texts(), QStringList({QStringLiteral("该身份证号码") + first +
+                                                        QStringLiteral("已存在，不能新增!")}));
+    QVERIFY(window.isModified());
+    QVERIFY(note->text().isEmpty());
+
+    // With its own card the second applicant is inserted beside the first.
+    find<QLineEdit>(window, "edtcard")->setText(second);
+    find<QToolButton>(window, "c_save")->click();
+    QCOMPARE(fixture.env.prompter.messages.size(), 1);
+    QVERIFY(CurrentId != firstId);
+    DirectDatabase db;
+    QCOMPARE(db.rows(QStringLiteral("select f_id,f_name,f_cardid from t_grzl order by f_cardid")),
+             QList<QVariantList>({{firstId, QStringLiteral("张三"), first},
+                                  {CurrentId, QStringLiteral("李四"), second}}));
+    QCOMPARE(window.applicantList().RecordCount(), 2);
+    // The new applicant is the last one: back and first are open, next and last are not.
+    QVERIFY(find<QToolButton>(window, "c_tolL")->isEnabled());
+    QVERIFY(!find<QToolButton>(window, "c_tolR")->isEnabled());
+    find<QToolButton>(window, "c_tolML")->click();
+    QCOMPARE(find<QLineEdit>(window, "edtname")->text(), QStringLiteral("张三"));
+    QCOMPARE(fixture.env.prompter.messages.size(), 1);
+}
+
+void DossierTest::leavingWithUnsavedChanges_data() {
+    QTest::addColumn<QString>("name"); // typed over the stored name; "-": nothing typed
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("messages");
+    const QString ask = QStringLiteral("是否保存");
+    QTest::newRow("yes saves and leaves")
+        << "赵六" << int(BoxAnswer::Yes) << true << "赵六" << QStringList({ask});
+    QTest::newRow("no leaves without saving")
+        << "赵六" << int(BoxAnswer::No) << true << "王五" << QStringList({ask});
+    QTest::newRow("cancel stays") << "赵六" << int(BoxAnswer::Cancel) << false << "王五"
+                                  << QStringList({ask});
+    QTest::newRow("yes stopped by a rule stays")
+        << "" << int(BoxAnswer::Yes) << false << "王五"
+        << QStringList({ask, QStringLiteral("姓名不能为空")});
+    QTest::newRow("unchanged leaves at once") << "-" << 0 << true << "王五" << QStringList();
+}
+
+void DossierTest::leavingWithUnsavedChanges() {
+    QFETCH(QString, name);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, messages);
+    Fixture fixture;
+    storeApplicant(1, QStringLiteral("王五"), QStringLiteral("350102198001011233"));
+    storeEducation(1);
+    Tfrm_grzl window;
+    QVERIFY(!window.isModified());
+    if (answer)
+        fixture.env.prompter.answers.enqueue(answer);
+    bool stillOpen = false;
+    RunModal(window, [&] {
+        auto* box = find<QLineEdit>(window, "edtname");
+        if (name != QLatin1String("-")) {
+            box->selectAll();
+            box->insert(name);
+        }
+        find<QToolButton>(window, "c_tolexit")->click();
+        stillOpen = window.isVisible();
+        if (stillOpen) {
+            // The close box asks the same question.
+            fixture.env.prompter.answers.enqueue(BoxAnswer::No);
+            window.close();
+        }
+    });
+    QCOMPARE(stillOpen, !closed);
+    const QStringList texts = fixture.env.prompter.texts();
+    QCOMPARE(texts.mid(0, messages.size()), messages);
+    if (!closed)
+        QCOMPARE(texts.last(), QStringLiteral("是否保存"));
+    for (const auto& message : fixture.env.prompter.messages) {
+        if (message.text == QStringLiteral("是否保存"))
+            QCOMPARE(message.flags, int(BoxFlags::YesNoCancel));
+        QCOMPARE(message.caption, QStringLiteral("提示信息"));
+    }
+    QCOMPARE(DirectDatabase().value(QStringLiteral("select f_name from t_grzl")).toString(),
+             stored);
+}
+
+void DossierTest::movingToAnotherApplicantAsks() {
+    Fixture fixture;
+    storeApplicant(1, QStringLiteral("甲"), QStringLiteral("350102198001011233"));
+    storeApplicant(2, QStringLiteral("乙"), QStringLiteral("350102198506121235"));
+    storeEducation(1);
+    Tfrm_grzl window;
+    auto* name = find<QLineEdit>(window, "edtname");
+    auto* next = find<QToolButton>(window, "c_tolR");
+    name->setText(QStringLiteral("甲一"));
+    // Cancel stays on the changed dossier.
+    fixture.env.prompter.answers.enqueue(BoxAnswer::Cancel);
+    next->click();
+    QCOMPARE(name->text(), QStringLiteral("甲一"));
+    // Yes saves it and moves on.
+    fixture.env.prompter.answers.enqueue(BoxAnswer::Yes);
+    next->click();
+    QCOMPARE(name->text(), QStringLiteral("乙"));
+    QCOMPARE(fixture.env.prompter.texts(),
+             QStringList({QStringLiteral("是否保存"), QStringLiteral("是否保存")}));
+    DirectDatabase db;
+    QCOMPARE(db.value(QStringLiteral("select f_name from t_grzl where f_id=?"), {hexId(1)}),
+             QVariant(QStringLiteral("甲一")));
+    // A changed grid cell counts as a change; No moves on without saving it.
+    find<FlatGrid>(window, "dtlXL1")->setCellText(0, Level::School, QStringLiteral("某中专"));
+    fixture.env.prompter.answers.enqueue(BoxAnswer::No);
+    find<QToolButton>(window, "c_tolML")->click();
+    QCOMPARE(name->text(), QStringLiteral("甲一"));
+    QCOMPARE(fixture.env.prompter.messages.size(), 3);
+    QCOMPARE(db.count(QStringLiteral("t_edu")), 1);
+}
+
+void DossierTest::datesAsTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date"); // invalid: refused
+    QTest::newRow("dashes") << "2007-07-01" << QDate(2007, 7, 1);
+    QTest::newRow("slashes without zeros") << "2007/7/1" << QDate(2007, 7, 1);
+    QTest::newRow("points") << "2007.07.01" << QDate(2007, 7, 1);
+    QTest::newRow("eight digits") << "20070701" << QDate(2007, 7, 1);
+    QTest::newRow("month 13") << "2007-13-01" << QDate();
+    QTest::newRow("30 February") << "20070230" << QDate();
+    QTest::newRow("year only") << "2007" << QDate();
+}
+
+void DossierTest::datesAsTyped() {
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    Fixture fixture;
+    Tfrm_grzl window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    const QString refusal = QStringLiteral("“") + typed +
+                            QStringLiteral("”不是有效的日期，未被采用。请按 2007-07-01、2007/7/1、"
+                                           "2007.07.01 或 20070701 的样子输入。");
+
+    // A date box: typed over its date, then left.
+    auto* box = find<QDateEdit>(window, "dtpworktime");
+    box->setDate(QDate(2001, 2, 3));
+    box->setFocus();
+    QTest::keyClicks(box, typed);
+    find<QLineEdit>(window, "edtNowBus")->setFocus();
+    QCOMPARE(box->date(), date.isValid() ? date : QDate(2001, 2, 3));
+    QCOMPARE(fixture.env.prompter.texts(),
+             date.isValid() ? QStringList()
+                            : QStringList({QStringLiteral("参加工作时间") + refusal}));
+
+    // A date cell of the education grid: typed into its editor, then Enter.
+    fixture.env.prompter.messages.clear();
+    auto* levels = find<FlatGrid>(window, "dtlXL1");
+    levels->setCellText(2, Level::Graduated, QStringLiteral("1999-07-01"));
+    levels->setFocus();
+    levels->setCurrentCell(2, Level::Graduated);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && levels->isAncestorOf(editor));
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(levels->cellText(2, Level::Graduated),
+             date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd"))
+                            : QStringLiteral("1999-07-01"));
+    QCOMPARE(fixture.env.prompter.texts(),
+             date.isValid() ? QStringList() : QStringList({QStringLiteral("毕业时间") + refusal}));
+
+    // An emptied cell stays empty.
+    levels->setCurrentCell(1, Level::Graduated);
+    editor = QApplication::focusWidget();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(levels->cellText(1, Level::Graduated), QString());
+}
+
+void DossierTest::enterLeavesADateBox() {
+    Fixture fixture;
+    Tfrm_grzl window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* born = find<QDateEdit>(window, "dateborn");
+    born->setFocus();
+    QTest::keyClicks(born, QStringLiteral("1980/3/5"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), find<QComboBox>(window, "cmbarea"));
+    QCOMPARE(born->date(), QDate(1980, 3, 5));
+}
+
+void DossierTest::typingOverTheSelectedScore() {
+    Fixture fixture;
+    Tfrm_grzl window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* score = find<QLineEdit>(window, "edtresult");
+    QCOMPARE(score->text(), QStringLiteral("0.00"));
+    score->setFocus();
+    score->selectAll();
+    QTest::keyClicks(score, QStringLiteral("66.5"));
+    QCOMPARE(score->text(), QStringLiteral("66.5"));
+    // A third decimal and a second point are still refused.
+    QTest::keyClicks(score, QStringLiteral("0.7"));
+    QCOMPARE(score->text(), QStringLiteral("66.50"));
+    score->setText(QStringLiteral("66.5"));
+    score->setFocus();
+    find<QLineEdit>(window, "edtKSHGZH")->setFocus();
+    QCOMPARE(score->text(), QStringLiteral("66.50"));
+}
+
+void DossierTest::storedExceptionAnswerOutsideTheList() {
+    Fixture fixture;
+    storeApplicant(1, QStringLiteral("王五"), QStringLiteral("350102"), QStringLiteral("f_pg"),
+                   {QStringLiteral("7")});
+    Tfrm_grzl window;
+    auto* pg = find<QComboBox>(window, "cmbpg");
+    QCOMPARE(pg->currentIndex(), -1);
+    QCOMPARE(pg->currentText(), QString());
+    QVERIFY(!find<PopupEdit>(window, "dpePGTJ")->isEnabled());
 }
 
 QTEST_MAIN(DossierTest)

@@ -30,9 +30,9 @@ const QString Caption = QStringLiteral("提示信息");
 
 // Two stored applicants of the year; the window opens on the first by card number.
 const QString StoredId = QStringLiteral("00000000000000000000000000000001");
-const QString StoredCard = QStringLiteral("35010219700101123X");
-const QString OtherCard = QStringLiteral("350102197502021234");
-const QString NewCard = QStringLiteral("350102198001011234");
+const QString StoredCard = QStringLiteral("35010219700101101X");
+const QString OtherCard = QStringLiteral("350102197502021232");
+const QString NewCard = QStringLiteral("350102198001011233");
 
 // Marks a save of the stored applicant: the post date is no rule's business.
 const QDate MarkerDate(2001, 2, 3);
@@ -66,6 +66,19 @@ QString question(int years) {
         .arg(years);
 }
 
+// What the card check says about an 18-character number, with what a valid one looks like.
+QString cardFinding(const QString& finding) {
+    return ok(finding + QStringLiteral("有效的18位身份证号码由17位数字和1位校验码（数字或X）组成，"
+                                       "第7至14位是出生日期，例如 11010519491231002X。"));
+}
+
+QString sexQuestion(const QString& card, const QString& bySex, const QString& chosen) {
+    return QStringLiteral("4|") + Caption +
+           QStringLiteral("|身份证号码%1的第17位表明性别是“%2”，而性别选的是“%3”。"
+                          "是否把性别改为“%2”？")
+               .arg(card, bySex, chosen);
+}
+
 QStringList recorded(const ScriptedPrompter& prompter) {
     QStringList result;
     for (const auto& m : prompter.messages)
@@ -79,8 +92,8 @@ void storeApplicant(DirectDatabase& db, const QString& id, const QString& name,
     QVERIFY(db.exec(
         QStringLiteral("insert into t_grzl(f_id,f_year,f_name,f_cardid,f_bm,f_workdw,f_postalcode,"
                        "f_area,f_address,f_dwlb,f_telephone,f_handset,f_zclettercode,"
-                       "f_nowbusiness,f_result,f_hgzHao,F_kjzhao,f_zcvalitime,f_pg,f_nowzc) "
-                       "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                       "f_nowbusiness,f_result,f_hgzHao,F_kjzhao,f_zcvalitime,f_pg,f_nowzc,f_sex) "
+                       "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'男')"),
         {id,
          Year,
          name,
@@ -191,6 +204,19 @@ Arrange emptyCombo(const char* name) {
     };
 }
 
+// A complete article, so that the works rule of the required fields passes whatever the
+// representative work holds.
+Arrange article() {
+    return [](Tfrm_grzl& window) {
+        auto* articles = find<FlatGrid>(window, "dtlWZ");
+        const int row = articles->appendRow();
+        articles->setCellText(row, Works::Index, QStringLiteral("1"));
+        articles->setCellText(row, Works::Title, QStringLiteral("论预算"));
+        articles->setCellText(row, Works::Publication, QStringLiteral("<<会计研究>>"));
+        articles->setCellText(row, Works::Number, QStringLiteral("CN11-1"));
+    };
+}
+
 Arrange none() {
     return [](Tfrm_grzl&) {};
 }
@@ -218,6 +244,7 @@ private Q_SLOTS:
     void certificateOnLeavingItsBox_data();
     void certificateOnLeavingItsBox();
     void anotherWindowTakingTheFocusIsNoExit();
+    void sexAskedOnceAndCorrected();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -264,9 +291,37 @@ void ValidationTest::rules_data() {
             all({text("edtcard", QString()), text("edtname", QString())}), {badForm}, false);
     addCase("stored card cut to 16", true, text("edtcard", StoredCard.left(16)), {badForm}, false);
 
+    // The check character and birth date of an 18-character number; 15 characters keep
+    // the form rule only.
+    addCase(
+        "card with a wrong check character", false,
+        text("edtcard", QStringLiteral("350102198001011234")),
+        {cardFinding(QStringLiteral("身份证号码350102198001011234的校验码不对（按前17位应为3），"
+                                    "请核对号码。"))},
+        false);
+    addCase("card with a lower-case x", false,
+            text("edtcard", QStringLiteral("44010219900101123x")), {}, true);
+    addCase("card with month 13", false, text("edtcard", QStringLiteral("350102198513121233")),
+            {cardFinding(QStringLiteral("身份证号码350102198513121233中的出生日期“1985-13-12”"
+                                        "不是有效的日期。"))},
+            false);
+    addCase("card born after today", false, text("edtcard", QStringLiteral("350102203001011237")),
+            {cardFinding(QStringLiteral("身份证号码350102203001011237中的出生日期“2030-01-01”"
+                                        "晚于今天。"))},
+            false);
+    addCase("card with a letter inside", false,
+            text("edtcard", QStringLiteral("3501021980A1011233")),
+            {cardFinding(QStringLiteral("身份证号码3501021980A1011233的写法不对。"))}, false);
+    addCase("card of 15 keeps the form rule only", false,
+            text("edtcard", QStringLiteral("350102801301123")), {}, true);
+    addCase("card says male, female chosen, answered no", false,
+            [](Tfrm_grzl& window) { find<QComboBox>(window, "cmbsex")->setCurrentIndex(1); },
+            {sexQuestion(NewCard, QStringLiteral("男"), QStringLiteral("女"))}, true,
+            {BoxAnswer::No});
+
     // 2. Uniqueness within the year, then the required fields.
     addCase("new card differing in the case of x", false, text("edtcard", StoredCard.toLower()),
-            {ok(QStringLiteral("该身份证号码35010219700101123x已存在，不能新增!"))}, false);
+            {ok(QStringLiteral("该身份证号码35010219700101101x已存在，不能新增!"))}, false);
     addCase("new duplicate card and no name", false,
             all({text("edtcard", OtherCard), text("edtname", QString())}),
             {ok(QStringLiteral("该身份证号码") + OtherCard + QStringLiteral("已存在，不能新增!")),
@@ -276,7 +331,10 @@ void ValidationTest::rules_data() {
             all({text("edtcard", OtherCard), date("dtpzctime", 2005)}),
             {ok(QStringLiteral("该身份证号码") + OtherCard + QStringLiteral("已存在，不能新增!"))},
             false);
-    addCase("stored: unchanged card, emptied name", true, text("edtname", QString()), {}, true);
+    addCase("stored: unchanged card, emptied name", true, text("edtname", QString()), {noName},
+            false);
+    addCase("stored: unchanged card, emptied postal code", true, text("edtpostalcode", QString()),
+            {ok(QStringLiteral("邮政编码不能为空"))}, false);
     addCase("stored: card of another applicant, emptied name", true,
             all({text("edtcard", OtherCard), text("edtname", QString())}),
             {ok(QStringLiteral("该身份证号码") + OtherCard + QStringLiteral("已存在，不能修改!")),
@@ -370,27 +428,33 @@ void ValidationTest::rules_data() {
                  text("edtresult", QStringLiteral("10"))}),
             {info(QStringLiteral("年限破格，破格条件至少要两项！！！"))}, false);
 
-    // 7. The representative work of a stored dossier.
-    addCase(
-        "no representative work", true,
-        [](Tfrm_grzl& window) { find<FlatGrid>(window, "dtlDBZ")->removeAllRows(); },
-        {info(QStringLiteral("代表作没有填，不能保存！"))}, false);
+    // 7. The representative work of a stored dossier; an article keeps the works rule of the
+    // required fields from speaking first.
+    addCase("no representative work", true,
+            all({article(),
+                 [](Tfrm_grzl& window) { find<FlatGrid>(window, "dtlDBZ")->removeAllRows(); }}),
+            {info(QStringLiteral("代表作没有填，不能保存！"))}, false);
     addCase("work without title and authorship", true,
-            all({cell("dtlDBZ", 0, Works::Title, QString()),
+            all({article(), cell("dtlDBZ", 0, Works::Title, QString()),
                  cell("dtlDBZ", 0, Works::Authorship, QString())}),
             {info(QStringLiteral("代表作著作方式不能为空！"))}, false);
-    addCase("work without title", true, cell("dtlDBZ", 0, Works::Title, QStringLiteral(" ")),
+    addCase("work without title", true,
+            all({article(), cell("dtlDBZ", 0, Works::Title, QStringLiteral(" "))}),
             {info(QStringLiteral("代表作标题不能为空！"))}, false);
     addCase("work without journal and date", true,
-            all({cell("dtlDBZ", 0, Works::Publication, QString()),
+            all({article(), cell("dtlDBZ", 0, Works::Publication, QString()),
                  cell("dtlDBZ", 0, Works::Date, QString())}),
             {info(QStringLiteral("代表作发表时间不能为空！"))}, false);
-    addCase("work without journal", true, cell("dtlDBZ", 0, Works::Publication, QString()),
+    addCase("work without journal", true,
+            all({article(), cell("dtlDBZ", 0, Works::Publication, QString())}),
             {info(QStringLiteral("代表作发表刊物名称不能为空！"))}, false);
-    addCase(
-        "certificate rule comes before the work", true,
-        all({text("edtresult", QStringLiteral("59")), cell("dtlDBZ", 0, Works::Title, QString())}),
-        {mismatch}, false);
+    addCase("certificate rule comes before the work", true,
+            all({article(), text("edtresult", QStringLiteral("59")),
+                 cell("dtlDBZ", 0, Works::Title, QString())}),
+            {mismatch}, false);
+    addCase("stored: incomplete work and no other", true,
+            cell("dtlDBZ", 0, Works::Title, QString()),
+            {ok(QStringLiteral("代表作、文章、专著中最少要有一行不能为空"))}, false);
 }
 
 void ValidationTest::rules() {
@@ -499,21 +563,26 @@ void ValidationTest::birthDateOnLeavingTheCard_data() {
     QTest::newRow("15 characters")
         << QStringLiteral("350102850612123") << QDate(1985, 6, 12) << QStringList();
     QTest::newRow("18 characters")
-        << QStringLiteral(" 350102198506121234 ") << QDate(1985, 6, 12) << QStringList();
+        << QStringLiteral(" 350102198506121235 ") << QDate(1985, 6, 12) << QStringList();
     QTest::newRow("10 characters")
         << QStringLiteral("3501021985") << QDate::currentDate() << QStringList();
     QTest::newRow("empty") << QString() << QDate::currentDate() << QStringList();
     QTest::newRow("19 characters")
         << QStringLiteral("3501021985061212345") << QDate::currentDate() << QStringList();
-    QTest::newRow("month 13") << QStringLiteral("350102198513121234") << before
-                              << QStringList({ok(QStringLiteral("身份证号码中的出生日期“1985-13-12”"
-                                                                "不是有效的日期！"))});
+    QTest::newRow("month 13") << QStringLiteral("350102198513121233") << before
+                              << QStringList({cardFinding(
+                                     QStringLiteral("身份证号码350102198513121233中的出生日期"
+                                                    "“1985-13-12”不是有效的日期。"))});
+    QTest::newRow("wrong check character")
+        << QStringLiteral("350102198506121234") << before
+        << QStringList({cardFinding(QStringLiteral("身份证号码350102198506121234的校验码不对"
+                                                   "（按前17位应为5），请核对号码。"))});
     QTest::newRow("29 February of a common year")
         << QStringLiteral("350102850229123") << before
         << QStringList({ok(QStringLiteral("身份证号码中的出生日期“1985-02-29”不是有效的日期！"))});
     QTest::newRow("letters for digits")
         << QStringLiteral("35010219850X121234") << before
-        << QStringList({ok(QStringLiteral("身份证号码中的出生日期“1985-0X-12”不是有效的日期！"))});
+        << QStringList({cardFinding(QStringLiteral("身份证号码35010219850X121234的写法不对。"))});
 }
 
 void ValidationTest::birthDateOnLeavingTheCard() {
@@ -629,6 +698,43 @@ void ValidationTest::anotherWindowTakingTheFocusIsNoExit() {
     QVERIFY(box->hasFocus());
     birth->setFocus();
     QCOMPARE(birth->date(), QDate(1985, 6, 12));
+}
+
+void ValidationTest::sexAskedOnceAndCorrected() {
+    Tfrm_grzl window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.c_tolnewClick();
+    fillNewDossier(window);
+    const QString female = QStringLiteral("350102198001011225");
+    auto* sex = find<QComboBox>(window, "cmbsex");
+    sex->setCurrentIndex(0);
+    auto* box = edit(window, "edtcard");
+    box->setFocus();
+    box->setText(female);
+    // Leaving the box asks; No keeps the sex, and the save does not ask again.
+    find<QDateEdit>(window, "dateborn")->setFocus();
+    const QString question = sexQuestion(female, QStringLiteral("女"), QStringLiteral("男"));
+    QCOMPARE(recorded(env_->prompter), QStringList({question}));
+    window.c_saveClick();
+    QCOMPARE(recorded(env_->prompter), QStringList({question}));
+    DirectDatabase db;
+    QCOMPARE(db.value(QStringLiteral("select f_sex from t_grzl where f_cardid=?"), {female}),
+             QVariant(QStringLiteral("男")));
+
+    // Another number asks again, and Yes corrects the sex before it is stored.
+    const QString otherFemale = QStringLiteral("350102198506121227");
+    window.c_tolnewClick();
+    fillNewDossier(window);
+    env_->prompter.answers.enqueue(BoxAnswer::Yes);
+    box->setText(otherFemale);
+    window.c_saveClick();
+    QCOMPARE(recorded(env_->prompter).last(),
+             sexQuestion(otherFemale, QStringLiteral("女"), QStringLiteral("男")));
+    QCOMPARE(sex->currentText(), QStringLiteral("女"));
+    QCOMPARE(db.value(QStringLiteral("select f_sex from t_grzl where f_cardid=?"), {otherFemale}),
+             QVariant(QStringLiteral("女")));
 }
 
 QTEST_MAIN(ValidationTest)
