@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the missing Debian packages, configures and builds the project, and
 # assembles the runnable program folder build/<preset>/app.
-# Usage: scripts/setup.sh [preset]   (default: "default")
+# Usage: scripts/setup.sh [preset [target...]]   (default: "default", every target)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 preset=${1:-default}
+targets=("${@:2}")
 
 missing=()
 while read -r pkg; do
@@ -22,4 +23,8 @@ fi
 
 cd "$root"
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset"
+if ((${#targets[@]})); then
+  cmake --build --preset "$preset" --target "${targets[@]}"
+else
+  cmake --build --preset "$preset"
+fi

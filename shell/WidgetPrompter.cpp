@@ -1,11 +1,18 @@
 #include "WidgetPrompter.h"
 
+#include "SystemInfo.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStandardPaths>
 
 int WidgetPrompter::messageBox(const QString& text, const QString& caption, int flags) {
     QMessageBox box(QApplication::activeWindow());
@@ -46,6 +53,13 @@ int WidgetPrompter::messageBox(const QString& text, const QString& caption, int 
         cancel->setText(QStringLiteral("取消"));
     if (auto* ok = box.button(QMessageBox::Ok))
         ok->setText(QStringLiteral("确定"));
+    // A box is at least as wide as its caption with the title bar's buttons, so the
+    // caption is never cut off.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = box.fontMetrics().horizontalAdvance(caption) * 5 / 4 + 120;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return BoxAnswer::Yes;
@@ -58,19 +72,44 @@ int WidgetPrompter::messageBox(const QString& text, const QString& caption, int 
     }
 }
 
+QString WidgetPrompter::startFolder(const QString& given) const {
+    if (!lastFolder_.isEmpty() && QFileInfo(lastFolder_).isDir())
+        return lastFolder_;
+    // The program's own folder holds no files of the user's.
+    const QString folder = QDir::cleanPath(given);
+    if (!given.isEmpty() && QFileInfo(folder).isDir() && QDir(folder) != QDir(SystemInfo.AppPath))
+        return folder;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString WidgetPrompter::remember(const QString& chosen, bool isFolder) {
+    if (!chosen.isEmpty())
+        lastFolder_ = isFolder ? chosen : QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
 QString WidgetPrompter::openFileName(const QString& caption, const QString& folder,
                                      const QString& filter) {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+    return remember(QFileDialog::getOpenFileName(QApplication::activeWindow(), caption,
+                                                 startFolder(folder), filter),
+                    false);
 }
 
 QString WidgetPrompter::saveFileName(const QString& caption, const QString& fileName,
                                      const QString& filter, QString* selectedFilter) {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, fileName, filter,
-                                        selectedFilter);
+    const QFileInfo given(fileName);
+    const QString folder = startFolder(given.isAbsolute() ? given.absolutePath() : QString());
+    const QString start =
+        given.fileName().isEmpty() ? folder : folder + QLatin1Char('/') + given.fileName();
+    return remember(QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, start,
+                                                 filter, selectedFilter),
+                    false);
 }
 
 QString WidgetPrompter::folderName(const QString& caption, const QString& folder) {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, folder);
+    return remember(QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption,
+                                                      startFolder(folder)),
+                    true);
 }
 
 std::optional<QFont> WidgetPrompter::font(const QFont& initial) {

@@ -2,8 +2,11 @@
 
 #include "Prompter.h"
 
+#include <QString>
+
 // The program's prompter: real message boxes and file, folder and font dialogs over the
-// active window.
+// active window. File and folder dialogs start in the folder last chosen in one of them,
+// else in the folder the caller gives, else in the user's documents folder.
 class WidgetPrompter : public Prompter {
 public:
     int messageBox(const QString& text, const QString& caption, int flags) override;
@@ -15,4 +18,11 @@ public:
     std::optional<QFont> font(const QFont& initial) override;
     std::optional<int> number(const QString& caption, const QString& label, int value, int minimum,
                               int maximum) override;
+
+private:
+    QString startFolder(const QString& given) const;
+    // Keeps the folder of a chosen file or folder for the next dialog.
+    QString remember(const QString& chosen, bool isFolder);
+
+    QString lastFolder_;
 };

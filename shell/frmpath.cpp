@@ -1,6 +1,7 @@
 #include "frmpath.h"
 
 #include "Helpers.h"
+#include "Prompter.h"
 #include "SystemInfo.h"
 #include "UiFont.h"
 
@@ -65,7 +66,7 @@ Tfrm_path::Tfrm_path(QWidget* parent)
     edtpath = new QLineEdit(this);
     edtpath->setObjectName(QStringLiteral("edtpath"));
     edtpath->setGeometry(52, 12, 293, 21);
-    edtpath->setReadOnly(true);
+    edtpath->setToolTip(QStringLiteral("可直接输入文件夹路径，按回车确定"));
 
     drive1 = new QComboBox(this);
     drive1->setObjectName(QStringLiteral("drive1"));
@@ -117,9 +118,10 @@ void Tfrm_path::FormCreate() {
     const QString stored =
         QDir::fromNativeSeparators(ReadSetting(SettingsKey, PathSection, valueName_, QString()));
     const bool usable = !stored.isEmpty() && QFileInfo(stored).isDir();
-    const QString folder =
-        QDir::cleanPath(QFileInfo(usable ? stored : QDir::homePath()).absoluteFilePath());
+    showFolder(QDir::cleanPath(QFileInfo(usable ? stored : QDir::homePath()).absoluteFilePath()));
+}
 
+void Tfrm_path::showFolder(const QString& folder) {
     // The drive holding the folder: the longest root it lies in.
     int drive = -1;
     for (int i = 0; i < drive1->count(); ++i) {
@@ -186,7 +188,26 @@ bool Tfrm_path::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+bool Tfrm_path::takeTypedPath() {
+    const QString typed = QDir::fromNativeSeparators(edtpath->text().trimmed());
+    if (QDir::cleanPath(typed) == QDir::cleanPath(folder_))
+        return true;
+    const QFileInfo info(typed);
+    if (typed.isEmpty() || !info.isDir()) {
+        AskBox(QStringLiteral("文件夹“%1”不存在，请重新输入或在下面选择。")
+                   .arg(edtpath->text().trimmed()),
+               QStringLiteral("提示信息"), BoxFlags::Ok);
+        edtpath->setText(QDir::toNativeSeparators(folder_));
+        return false;
+    }
+    showFolder(QDir::cleanPath(info.absoluteFilePath()));
+    return true;
+}
+
 void Tfrm_path::butokClick() {
+    // A typed path counts only when it names a folder.
+    if (!takeTypedPath())
+        return;
     accepted_ = true;
     accept();
 }

@@ -42,6 +42,11 @@ private:
     void FormClose();
     // Puts the directory tree on the folder and shows it in edtpath.
     void setFolder(const QString& folder);
+    // Chooses the drive holding the folder, then the folder itself.
+    void showFolder(const QString& folder);
+    // Takes a path typed into edtpath: true when it names a folder (now shown) or is the
+    // folder shown; otherwise says so, shows the folder again and returns false.
+    bool takeTypedPath();
 
     QComboBox* drive1;
     QTreeView* dir1;

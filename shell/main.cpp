@@ -1,5 +1,6 @@
 #include "Helpers.h"
 #include "SystemInfo.h"
+#include "ToolkitTranslations.h"
 #include "WidgetPrompter.h"
 #include "WorkWindows.h"
 #include "frmEdit.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
     SetShortDateFormat();
     QApplication app(argc, argv);
     QApplication::setApplicationName(ApplicationTitle);
+    LoadToolkitTranslations(app);
     WidgetPrompter prompter;
     SetPrompter(&prompter);
     RegisterWorkWindow(QStringLiteral("Tfrm_dataoutOrin"), &OpenModal<Tfrm_dataoutOrin>);

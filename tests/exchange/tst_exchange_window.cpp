@@ -85,6 +85,7 @@ private Q_SLOTS:
     void pickerStoresByMode_data();
     void pickerStoresByMode();
     void pickerIgnoresMissingFolder();
+    void pickerTakesATypedPath();
 };
 
 void DataWindowTest::setUp_data() {
@@ -326,7 +327,6 @@ void DataWindowTest::pickerStoresByMode() {
     Tfrm_path picker;
     auto* path = Child<QLineEdit>(&picker, u"edtpath"_s);
     QCOMPARE(path->text(), QDir::toNativeSeparators(stored));
-    QVERIFY(path->isReadOnly());
     browseTo(&picker, browsed);
     QCOMPARE(path->text(), QDir::toNativeSeparators(browsed));
     QTest::mouseClick(Child<QPushButton>(&picker, accept ? u"butok"_s : u"butquit"_s),
@@ -349,6 +349,34 @@ void DataWindowTest::pickerIgnoresMissingFolder() {
     QCOMPARE(Child<QLineEdit>(&picker, u"edtpath"_s)->text(), QDir::toNativeSeparators(home));
     QTest::mouseClick(Child<QPushButton>(&picker, u"butquit"_s), Qt::LeftButton);
     QCOMPARE(ReadSetting(SettingsKey, Section, u"Outpath"_s, QString()), gone);
+}
+
+// A path typed into the path box counts when it names a folder; one that does not is
+// refused with a message and the picker stays open on the folder it showed.
+void DataWindowTest::pickerTakesATypedPath() {
+    ExportFixture fixture;
+    const QString typed = fixture.chosenFolder() + u"/typed 上报"_s;
+    QVERIFY(QDir().mkpath(typed));
+    WindowMode = WindowModes::Export;
+    Tfrm_path picker;
+    const QString shown = picker.currentFolder();
+    auto* path = Child<QLineEdit>(&picker, u"edtpath"_s);
+    QVERIFY(!path->isReadOnly());
+    auto* ok = Child<QPushButton>(&picker, u"butok"_s);
+
+    path->setText(fixture.chosenFolder() + u"/missing"_s);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(!picker.accepted());
+    QCOMPARE(fixture.env.prompter.texts().size(), 1);
+    QVERIFY(fixture.env.prompter.texts()[0].contains(u"不存在"_s));
+    QCOMPARE(path->text(), QDir::toNativeSeparators(shown));
+
+    path->setText(QDir::toNativeSeparators(typed));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(picker.accepted());
+    QCOMPARE(picker.currentFolder(), typed);
+    QCOMPARE(QDir::fromNativeSeparators(ReadSetting(SettingsKey, Section, u"Outpath"_s, QString())),
+             typed);
 }
 
 QTEST_MAIN(DataWindowTest)

@@ -26,4 +26,5 @@ private Q_SLOTS:
     void encodePassword();
     void programFileIgnoresLetterCase();
     void folders();
+    void toolkitTranslations();
 };
