@@ -79,7 +79,8 @@ QString WidgetPrompter::startFolder(const QString& given) const {
     const QString folder = QDir::cleanPath(given);
     if (!given.isEmpty() && QFileInfo(folder).isDir() && QDir(folder) != QDir(SystemInfo.AppPath))
         return folder;
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 QString WidgetPrompter::remember(const QString& chosen, bool isFolder) {
