@@ -354,7 +354,8 @@ void DossierTest::typedTextCannotChangeTheStatement() {
     QFETCH(QString, nextField);
     QFETCH(QString, storedCut);
     Fixture fixture;
-    storeApplicant(1, QStringLiteral("张三"), QStringLiteral("350102198001011234"));
+    storeApplicant(1, QStringLiteral("张三"), QStringLiteral("350102198001011233"));
+    storeEducation(1);
     storeApplicant(2, QStringLiteral("李四"), QStringLiteral("350102198001015678"));
     {
         DirectDatabase db;
@@ -414,20 +415,20 @@ void DossierTest::failingPartStoresNothing() {
     Fixture fixture;
     QString before;
     if (stored) {
-        storeApplicant(1, QStringLiteral("张三"), QStringLiteral("350102198001011234"));
+        storeApplicant(1, QStringLiteral("张三"), QStringLiteral("350102198001011233"));
         DirectDatabase db;
         QVERIFY(
             db.exec(QStringLiteral("insert into t_kjal(f_id,f_year,f_title) values(?,?,'旧标题')"),
                     {hexId(1), Year}));
-        QVERIFY(db.exec(QStringLiteral("insert into t_edu(f_id,f_index,f_year,f_eduschool) "
-                                       "values(?,3,?,'厦门大学')"),
+        QVERIFY(db.exec(QStringLiteral("insert into t_edu(f_id,f_index,f_year,f_eduschool,"
+                                       "f_specialty) values(?,3,?,'厦门大学','会计专业')"),
                         {hexId(1), Year}));
         QVERIFY(db.exec(QStringLiteral("insert into t_grzlother(f_id,f_year) values(?,?)"),
                         {hexId(1), Year}));
     }
     Tfrm_grzl window;
     if (!stored)
-        fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011234"));
+        fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011233"));
     auto* articles = find<FlatGrid>(window, "dtlWZ");
     const int row = articles->appendRow();
     articles->setCellText(row, Works::Index, QStringLiteral("1"));
@@ -470,7 +471,7 @@ void DossierTest::failingPartStoresNothing() {
 
 void DossierTest::lockedDatabaseReportedOnce() {
     Fixture fixture;
-    storeApplicant(1, QStringLiteral("张三"), QStringLiteral("350102198001011234"));
+    storeApplicant(1, QStringLiteral("张三"), QStringLiteral("350102198001011233"));
     const auto saved = TDbConnect::CommandTimeout();
     TDbConnect::SetCommandTimeout(std::chrono::milliseconds(200));
     const QString locked = QStringLiteral("数据库正被其他程序占用，请稍后再试");

@@ -30,12 +30,23 @@ namespace {
 const QString Year = QStringLiteral("2026");
 const char* const ChildSwitch = "--save-child";
 
+// A card number of the applicant that passes the card check: 17 digits (an odd 17th, male)
+// and the ISO 7064 MOD 11-2 check character.
+QString cardOf(int applicant) {
+    const QString digits =
+        QStringLiteral("35010219800101%1").arg(applicant * 10 + 1, 3, 10, QLatin1Char('0'));
+    static const int weights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+    int sum = 0;
+    for (int i = 0; i < 17; ++i)
+        sum += digits.at(i).digitValue() * weights[i];
+    return digits + QLatin1Char("10X98765432"[sum % 11]);
+}
+
 // Every part of a save carries the version's name, so a save stored in part shows as parts
 // that disagree with the basic data.
 void fillDossier(Tfrm_grzl& window, int applicant, int version) {
     const QString name = QStringLiteral("申请人%1-%2").arg(applicant).arg(version);
-    auto texts = ValidDossierTexts(
-        name, QStringLiteral("35010219800101%1").arg(applicant, 4, 10, QLatin1Char('0')));
+    auto texts = ValidDossierTexts(name, cardOf(applicant));
     texts.append({"edt_Kjal", QStringLiteral("案例 ") + name});
     for (const auto& [field, text] : texts)
         Child<QLineEdit>(&window, QLatin1String(field))->setText(text);
