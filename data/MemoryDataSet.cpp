@@ -2,9 +2,7 @@
 
 #include "DatabaseError.h"
 
-namespace {
-
-QString textOf(const QVariant& value) {
+QString FieldText(const QVariant& value) {
     if (value.isNull())
         return QString();
     if (value.typeId() == QMetaType::QByteArray)
@@ -12,7 +10,19 @@ QString textOf(const QVariant& value) {
     return value.toString();
 }
 
-} // namespace
+double FieldFloat(const QString& fieldName, const QVariant& value) {
+    if (value.isNull())
+        return 0.0;
+    const QString text = FieldText(value).trimmed();
+    if (text.isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    if (!ok)
+        throw DatabaseError(
+            QStringLiteral("字段“%1”的值“%2”不是有效的数字。").arg(fieldName, text));
+    return number;
+}
 
 QString TField::FieldName() const {
     return dataSet_->fieldNames_.at(column_);
@@ -28,7 +38,7 @@ bool TField::IsNull() const {
 }
 
 QString TField::AsString() const {
-    return textOf(Value());
+    return FieldText(Value());
 }
 
 qint64 TField::AsInteger() const {
@@ -46,7 +56,7 @@ qint64 TField::AsInteger() const {
     default:
         break;
     }
-    const QString text = textOf(value).trimmed();
+    const QString text = FieldText(value).trimmed();
     if (text.isEmpty())
         return 0;
     bool ok = false;
@@ -58,18 +68,7 @@ qint64 TField::AsInteger() const {
 }
 
 double TField::AsFloat() const {
-    const QVariant value = Value();
-    if (value.isNull())
-        return 0.0;
-    const QString text = textOf(value).trimmed();
-    if (text.isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    if (!ok)
-        throw DatabaseError(
-            QStringLiteral("字段“%1”的值“%2”不是有效的数字。").arg(FieldName(), text));
-    return number;
+    return FieldFloat(FieldName(), Value());
 }
 
 QByteArray TField::AsBytes() const {
@@ -269,9 +268,9 @@ bool TMemoryDataSet::Locate(const QString& fieldName, const QVariant& value) {
     if (column < 0)
         throw DatabaseError(QStringLiteral("找不到字段“%1”。").arg(fieldName));
     Post();
-    const QString wanted = textOf(value);
+    const QString wanted = FieldText(value);
     for (qsizetype i = 0; i < rows_.size(); ++i) {
-        if (textOf(rows_.at(i).values.at(column)).compare(wanted, Qt::CaseInsensitive) == 0) {
+        if (FieldText(rows_.at(i).values.at(column)).compare(wanted, Qt::CaseInsensitive) == 0) {
             current_ = i;
             bof_ = eof_ = false;
             return true;

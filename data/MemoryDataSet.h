@@ -10,6 +10,14 @@
 
 class TMemoryDataSet;
 
+// How a stored value reads as text and as a number, as TField::AsString and TField::AsFloat
+// read it; for copies made outside a data set that must read values the same way.
+// FieldText: null gives the empty text; binary content is read as UTF-8 text.
+QString FieldText(const QVariant& value);
+// FieldFloat: null and the empty text give 0; any other text that is not a number raises
+// DatabaseError naming the field and the value.
+double FieldFloat(const QString& fieldName, const QVariant& value);
+
 // The complete result of a select: column names and rows of values. A plain value: copying
 // it copies the data, and nothing in it refers back to the database.
 struct TDataPacket {

@@ -11,7 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
 #include <QUuid>
 #include <filesystem>
 #include <system_error>
@@ -133,49 +137,165 @@ QList<CopyTable> buildCopyLists() {
     };
 }
 
-// The value as it goes into the submission file.
-QVariant copiedValue(const TField& source, CopyMode mode) {
-    const QVariant value = source.Value();
-    if (value.isNull())
-        return QVariant();
-    switch (mode) {
-    case CopyMode::Text:
-        if (value.typeId() == QMetaType::QByteArray)
-            return value;
-        return source.AsString();
-    case CopyMode::Number:
-        return source.AsFloat();
-    case CopyMode::Value:
-        return value;
-    }
-    return value;
+// The engine's own words for a failed statement.
+DatabaseError statementFailure(const QSqlQuery& query) {
+    const QSqlError error = query.lastError();
+    const QString text = error.databaseText().trimmed();
+    return DatabaseError(text.isEmpty() ? error.text().trimmed() : text);
 }
 
-// Copies the rows loaded into source to the same table of the file, then marks the file
-// with the version row. Raises DatabaseError.
-void copyRows(TCustomRecordSet& source, TDbConnect& file, const CopyTable& table) {
-    TAdoRecordData target;
-    target.OpenCommand(file, QStringLiteral("select * from %1 where 1<>1").arg(table.name));
-    QList<std::pair<TField, TField>> fields;
-    fields.reserve(table.columns.size());
-    for (const CopyColumn& column : table.columns)
-        fields.append({source.FieldByName(column.name), target.FieldByName(column.name)});
+// The local table's columns by lower-case name: the name as declared and whether the
+// declared type gives the column text affinity (then it holds only text, BLOBs and nulls).
+struct SourceColumn {
+    QString declaredName;
+    bool textAffinity = false;
+};
 
-    source.First();
-    while (!source.Eof()) {
-        target.Append();
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            fields[i].second.SetValue(copiedValue(fields.at(i).first, table.columns.at(i).mode));
-        target.Post();
-        source.Next();
+QHash<QString, SourceColumn> sourceColumns(TDbConnect& local, const QString& table) {
+    QHash<QString, SourceColumn> columns;
+    const TDataPacket info = local.Query(QStringLiteral("pragma main.table_info(%1)").arg(table));
+    for (const QList<QVariant>& row : info.rows) {
+        const QString type = row.at(2).toString().toUpper();
+        const bool text = type.contains(QLatin1String("CHAR")) ||
+                          type.contains(QLatin1String("CLOB")) ||
+                          type.contains(QLatin1String("TEXT"));
+        columns.insert(row.at(1).toString().toLower(), {row.at(1).toString(), text});
     }
-    target.ApplyBatch();
-    target.Close();
+    return columns;
+}
 
-    if (file.Query(QStringLiteral("select * from t_set where f_bj='version'")).rows.isEmpty())
-        file.Execute(QStringLiteral("insert into t_set(f_bj,f_value)values('version','0')"));
+// Values the engine cannot convert the way the export always has (a number in a rich-text
+// column written as text, a text in an amount column read as a number) are converted here,
+// with the data layer's own readings, and looked up by the copying statement in a table of
+// the connection's temporary database. Every other value is copied by the engine itself.
+const QString ConvertedTable = QStringLiteral("temp.ledgerev_converted");
+
+// A key that tells stored values apart exactly: a real by its value, a text or BLOB by
+// its type and bytes.
+QString valueKey(const QString& column) {
+    return QStringLiteral("case typeof(%1) when 'real' then %1 else typeof(%1)||':'||hex(%1) end")
+        .arg(column);
+}
+
+// The copy of one column as an expression of the select. Column index i identifies the
+// column's converted values.
+class ColumnCopy {
+public:
+    ColumnCopy(TDbConnect& local, const QString& table, const QString& condition)
+        : local_(local), table_(table), condition_(condition) {}
+
+    QString expression(qsizetype i, const CopyColumn& column, const SourceColumn& source) {
+        const QString name = column.name;
+        switch (column.mode) {
+        case CopyMode::Value:
+            return name;
+        case CopyMode::Text:
+            if (source.textAffinity)
+                return name;
+            return QStringLiteral("case typeof(%1) when 'integer' then cast(%1 as text) "
+                                  "when 'real' then %2 else %1 end")
+                .arg(name,
+                     convert(i, name, QStringLiteral("'real'"), name,
+                             [](const QVariant& value) { return QVariant(FieldText(value)); }));
+        case CopyMode::Number:
+            return QStringLiteral("case when typeof(%1) in ('text','blob') then %2 "
+                                  "else cast(%1 as real) end")
+                .arg(name, convert(i, name, QStringLiteral("'text','blob'"), QStringLiteral("null"),
+                                   [&](const QVariant& value) {
+                                       return QVariant(FieldFloat(source.declaredName, value));
+                                   }));
+        }
+        return name;
+    }
+
+    // Stores the converted values for the statement; raises DatabaseError, for a value a
+    // column cannot be read as, with the data layer's message naming it.
+    void storeConversions() {
+        if (converted_.isEmpty())
+            return;
+        local_.Execute(QStringLiteral("create temp table if not exists ledgerev_converted "
+                                      "(c integer, k, v, primary key (c, k))"));
+        local_.Execute(QStringLiteral("delete from %1").arg(ConvertedTable));
+        QSqlQuery insert(local_.Database());
+        insert.prepare(
+            QStringLiteral("insert into %1 (c, k, v) values (?, ?, ?)").arg(ConvertedTable));
+        for (const Converted& value : std::as_const(converted_)) {
+            insert.addBindValue(value.column);
+            insert.addBindValue(value.key);
+            insert.addBindValue(value.value);
+            if (!insert.exec())
+                throw statementFailure(insert);
+        }
+    }
+
+private:
+    struct Converted {
+        qsizetype column;
+        QVariant key;
+        QVariant value;
+    };
+
+    // Reads the column's distinct values of the given storage types and converts each; gives
+    // the expression that looks the converted value up, or none when there is no such value.
+    template <typename Convert>
+    QString convert(qsizetype i, const QString& name, const QString& types, const QString& none,
+                    Convert convertValue) {
+        const TDataPacket values = local_.Query(SelectSql(
+            QStringLiteral("%1, %2").arg(name, valueKey(name)), QStringLiteral("main.") + table_,
+            condition_ + QStringLiteral(" and typeof(%1) in (%2) group by 2").arg(name, types)));
+        for (const QList<QVariant>& row : values.rows)
+            converted_.append({i, row.at(1), convertValue(row.at(0))});
+        if (values.rows.isEmpty())
+            return none;
+        return QStringLiteral("(select v from %1 where c=%2 and k=%3)")
+            .arg(ConvertedTable)
+            .arg(i)
+            .arg(valueKey(name));
+    }
+
+    TDbConnect& local_;
+    QString table_;
+    QString condition_;
+    QList<Converted> converted_;
+};
+
+// Copies the chosen applicants' rows of one table into the attached file in one statement;
+// returns the number of rows copied. Raises DatabaseError.
+qint64 copyTable(TDbConnect& local, const CopyTable& table, const QString& condition) {
+    const QHash<QString, SourceColumn> columns = sourceColumns(local, table.name);
+    ColumnCopy copy(local, table.name, condition);
+    QStringList targets;
+    QStringList sources;
+    for (qsizetype i = 0; i < table.columns.size(); ++i) {
+        const CopyColumn& column = table.columns.at(i);
+        targets.append(column.name);
+        sources.append(copy.expression(i, column, columns.value(column.name.toLower())));
+    }
+    copy.storeConversions();
+    QSqlQuery insert(local.Database());
+    const QString statement =
+        QStringLiteral("insert into file.%1 (%2) ")
+            .arg(table.name, targets.join(QLatin1Char(','))) +
+        SelectSql(sources.join(QLatin1Char(',')), QStringLiteral("main.") + table.name, condition);
+    if (!insert.exec(TranslateStatement(statement)))
+        throw statementFailure(insert);
+    return insert.numRowsAffected();
+}
+
+// Marks a file that received rows with the version row.
+void markVersion(TDbConnect& local) {
+    if (local.Query(QStringLiteral("select * from file.t_set where f_bj='version'")).rows.isEmpty())
+        local.Execute(QStringLiteral("insert into file.t_set(f_bj,f_value)values('version','0')"));
     else
-        file.Execute(QStringLiteral("update t_set set f_value='0' where f_bj='version'"));
+        local.Execute(QStringLiteral("update file.t_set set f_value='0' where f_bj='version'"));
+}
+
+// Attaches the file as "file" to the connection; its URI never creates a missing file.
+void attachFile(TDbConnect& local, const QString& path) {
+    QUrl uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    uri.setQuery(QStringLiteral("mode=rw"));
+    local.Execute(QStringLiteral("attach database %1 as file")
+                      .arg(QuotedValue(uri.toString(QUrl::FullyEncoded))));
 }
 
 std::filesystem::path nativePath(const QString& path) {
@@ -304,27 +424,24 @@ bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
                                               QFile::ReadOwner);
 
     try {
+        // The local database is the connection's main database and is only read: every
+        // statement that writes names the attached file.
         TDbConnect local;
-        local.SetReadOnly(true);
         OpenLocalDatabase(local);
         if (lacksValidity(local, condition)) {
             AskBox(QStringLiteral("上报的资料中，会计从业资格证号码无效"), Caption, BoxFlags::Ok);
             return false;
         }
-        {
-            TDbConnect file;
-            file.SetConnectionString(BuildConnectionString(TDbKind::Access, partial.path()));
-            file.Open();
-            file.BeginUnlessInContext();
-            for (const CopyTable& table : CopyLists()) {
-                TCustomRecordSetQuery source;
-                source.OpenSql(local, SelectSql(QStringLiteral("*"), table.name, condition));
-                if (!source.IsEmpty())
-                    copyRows(source, file, table);
-            }
-            file.CommitUnlessInContext();
-            file.CloseConnection();
-        }
+        attachFile(local, partial.path());
+        local.BeginUnlessInContext();
+        qint64 copied = 0;
+        for (const CopyTable& table : CopyLists())
+            copied += copyTable(local, table, condition);
+        if (copied > 0)
+            markVersion(local);
+        local.CommitUnlessInContext();
+        local.Execute(QStringLiteral("detach database file"));
+        local.CloseConnection();
         partial.moveTo(target);
         return true;
     } catch (const DatabaseError& error) {

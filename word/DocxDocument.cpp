@@ -351,6 +351,123 @@ void setAttribute(pugi::xml_node node, const char* name, qint64 value) {
     setAttribute(node, name, QByteArray::number(value).constData());
 }
 
+// A picture as it goes into the package: its bytes, the extension and content type of its
+// part, and its size in pixels with the resolution it declares (0 when it declares none).
+struct EncodedPicture {
+    QByteArray bytes;
+    QString extension;
+    const char* contentType = nullptr;
+    QSize pixels;
+    int dotsPerMeterX = 0;
+    int dotsPerMeterY = 0;
+};
+
+quint32 bigEndian(const QByteArray& bytes, qsizetype at, int length) {
+    quint32 value = 0;
+    for (int i = 0; i < length; ++i)
+        value = (value << 8) | static_cast<quint8>(bytes.at(at + i));
+    return value;
+}
+
+// The size and resolution of a JPEG picture from its frame and JFIF headers; false when the
+// bytes are no JPEG picture whose frame header comes before its image data.
+bool readJpegHeaders(const QByteArray& bytes, EncodedPicture& picture) {
+    if (!bytes.startsWith("\xFF\xD8\xFF"))
+        return false;
+    qsizetype at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (static_cast<quint8>(bytes.at(at)) != 0xFF)
+            return false;
+        const quint8 marker = static_cast<quint8>(bytes.at(at + 1));
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
+            at += 2;
+            continue;
+        }
+        const qsizetype length = bigEndian(bytes, at + 2, 2);
+        const qsizetype segment = at + 4;
+        if (length < 2 || at + 2 + length > bytes.size() || marker == 0xDA)
+            return false;
+        if (marker == 0xE0 && length >= 16 && bytes.mid(segment, 5) == QByteArray("JFIF", 5)) {
+            // Densities in dots per inch (unit 1) or per centimetre (unit 2), read as the
+            // image library reads them.
+            const int unit = static_cast<quint8>(bytes.at(segment + 7));
+            const double x = bigEndian(bytes, segment + 8, 2);
+            const double y = bigEndian(bytes, segment + 10, 2);
+            if (unit == 1) {
+                picture.dotsPerMeterX = int(100. * x / 2.54);
+                picture.dotsPerMeterY = int(100. * y / 2.54);
+            } else if (unit == 2) {
+                picture.dotsPerMeterX = int(100. * x);
+                picture.dotsPerMeterY = int(100. * y);
+            }
+        }
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && length >= 7) {
+            picture.pixels =
+                QSize(int(bigEndian(bytes, segment + 3, 2)), int(bigEndian(bytes, segment + 1, 2)));
+            return !picture.pixels.isEmpty();
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
+// The size and resolution of a PNG picture from its header and physical-size chunks.
+bool readPngHeaders(const QByteArray& bytes, EncodedPicture& picture) {
+    if (!bytes.startsWith("\x89PNG\r\n\x1A\n") || bytes.size() < 33 || bytes.mid(12, 4) != "IHDR")
+        return false;
+    picture.pixels = QSize(int(bigEndian(bytes, 16, 4)), int(bigEndian(bytes, 20, 4)));
+    qsizetype at = 8;
+    while (at + 12 <= bytes.size()) {
+        const qsizetype length = bigEndian(bytes, at, 4);
+        const QByteArray type = bytes.mid(at + 4, 4);
+        if (type == "IDAT" || at + 12 + length > bytes.size())
+            break;
+        if (type == "pHYs" && length >= 9 && bytes.at(at + 16) == 1) {
+            picture.dotsPerMeterX = int(bigEndian(bytes, at + 8, 4));
+            picture.dotsPerMeterY = int(bigEndian(bytes, at + 12, 4));
+        }
+        at += 12 + length;
+    }
+    return !picture.pixels.isEmpty();
+}
+
+// A JPEG or PNG picture goes into the package with its own bytes, never decoded.
+bool keptAsItIs(const QByteArray& bytes, EncodedPicture& picture) {
+    picture.bytes = bytes;
+    if (readJpegHeaders(bytes, picture)) {
+        picture.extension = QStringLiteral("jpeg");
+        picture.contentType = "image/jpeg";
+        return true;
+    }
+    if (readPngHeaders(bytes, picture)) {
+        picture.extension = QStringLiteral("png");
+        picture.contentType = "image/png";
+        return true;
+    }
+    return false;
+}
+
+// A picture held as pixels, converted once to PNG.
+EncodedPicture pngPicture(const QImage& image) {
+    EncodedPicture picture;
+    QBuffer buffer(&picture.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        throw WordError(QStringLiteral("图片无法保存为PNG格式"));
+    picture.extension = QStringLiteral("png");
+    picture.contentType = "image/png";
+    picture.pixels = image.size();
+    picture.dotsPerMeterX = image.dotsPerMeterX();
+    picture.dotsPerMeterY = image.dotsPerMeterY();
+    return picture;
+}
+
 } // namespace
 
 struct DocxDocument::Impl {
@@ -365,8 +482,13 @@ struct DocxDocument::Impl {
     pugi::xml_document document;
     pugi::xml_document relationships;
     pugi::xml_document contentTypes;
+    // Built at the first use and kept up to date by every change of the paragraphs.
     mutable std::vector<Ordinal> ordinals;
     mutable bool indexed = false;
+    // The identifier the next inserted drawing takes; 0 until the document has been looked at.
+    qint64 nextDrawing = 0;
+    // Whether the content types and the relationships of the main part were changed.
+    bool packagePartsChanged = false;
 
     void load();
     void collect(const pugi::xml_node& node) const;
@@ -374,8 +496,9 @@ struct DocxDocument::Impl {
     const Ordinal& at(int ordinal) const;
     pugi::xml_node paragraph(int ordinal) const;
     void ensureRootNamespace(const char* prefix, const char* uri);
-    QString addImagePart(const QByteArray& png);
-    qint64 nextDrawingId() const;
+    QString addImagePart(const EncodedPicture& picture);
+    qint64 takeDrawingId();
+    void placePicture(int ordinal, const EncodedPicture& picture);
 };
 
 void DocxDocument::Impl::load() {
@@ -462,13 +585,17 @@ void DocxDocument::Impl::ensureRootNamespace(const char* prefix, const char* uri
         throw WordError(QStringLiteral("文档的格式无法识别，不能插入图片"));
 }
 
-QString DocxDocument::Impl::addImagePart(const QByteArray& png) {
+QString DocxDocument::Impl::addImagePart(const EncodedPicture& picture) {
     const QString mediaFolder = folderOf(mainPart) + QStringLiteral("media/");
+    const QStringList names = package.partNames();
     int n = 1;
-    while (package.contains(mediaFolder + QStringLiteral("image%1.png").arg(n)))
+    while (std::any_of(names.begin(), names.end(), [&](const QString& name) {
+        return name.startsWith(mediaFolder + QStringLiteral("image%1.").arg(n));
+    }))
         ++n;
-    const QString fileName = QStringLiteral("image%1.png").arg(n);
-    package.setPart(mediaFolder + fileName, png);
+    const QString fileName = QStringLiteral("image%1.%2").arg(n).arg(picture.extension);
+    package.setPart(mediaFolder + fileName, picture.bytes);
+    packagePartsChanged = true;
 
     pugi::xml_node root = relationships.child("Relationships");
     QStringList ids;
@@ -487,30 +614,41 @@ QString DocxDocument::Impl::addImagePart(const QByteArray& png) {
     bool known = false;
     for (pugi::xml_node def : types.children("Default"))
         known = known || text(def.attribute("Extension").value())
-                                 .compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+                                 .compare(picture.extension, Qt::CaseInsensitive) == 0;
     if (!known) {
         pugi::xml_node def = types.prepend_child("Default");
-        def.append_attribute("Extension") = "png";
-        def.append_attribute("ContentType") = "image/png";
+        def.append_attribute("Extension") = picture.extension.toUtf8().constData();
+        def.append_attribute("ContentType") = picture.contentType;
     }
     return id;
 }
 
-qint64 DocxDocument::Impl::nextDrawingId() const {
-    // Drawing identifiers are unique across the main text, headers, footers and notes.
-    static const QRegularExpression idPattern(QStringLiteral("<wp:docPr\\b[^>]*\\bid=\"(\\d+)\""));
-    qint64 highest = 0;
-    const QString serialisedMain = QString::fromUtf8(serialise(document));
-    for (const QString& name : package.partNames()) {
-        if (!name.endsWith(QLatin1String(".xml")))
-            continue;
-        const QString content =
-            name == mainPart ? serialisedMain : QString::fromUtf8(package.part(name));
-        auto it = idPattern.globalMatch(content);
-        while (it.hasNext())
-            highest = std::max(highest, it.next().captured(1).toLongLong());
+qint64 DocxDocument::Impl::takeDrawingId() {
+    if (nextDrawing == 0) {
+        // Drawing identifiers are unique across the main text, headers, footers and notes:
+        // the main text's come from its tree, the other parts' from their text.
+        qint64 highest = 0;
+        const char* const drawingName = "wp:docPr";
+        document.child("w:document").find_node([&](const pugi::xml_node& node) {
+            if (is(node, drawingName))
+                highest = std::max<qint64>(highest, node.attribute("id").as_llong());
+            return false;
+        });
+        static const QRegularExpression idPattern(
+            QStringLiteral("<wp:docPr\\b[^>]*\\bid=\"(\\d+)\""));
+        for (const QString& name : package.partNames()) {
+            if (name == mainPart || !name.endsWith(QLatin1String(".xml")))
+                continue;
+            const QByteArray content = package.part(name);
+            if (!content.contains(drawingName))
+                continue;
+            auto it = idPattern.globalMatch(QString::fromUtf8(content));
+            while (it.hasNext())
+                highest = std::max(highest, it.next().captured(1).toLongLong());
+        }
+        nextDrawing = highest + 1;
     }
-    return highest + 1;
+    return nextDrawing++;
 }
 
 DocxDocument::DocxDocument() : d(std::make_unique<Impl>()) {}
@@ -533,10 +671,11 @@ std::unique_ptr<DocxDocument> DocxDocument::read(QIODevice* device) {
 
 void DocxDocument::save(QIODevice* device) const {
     DocxPackage out = d->package;
-    out.setPart(QStringLiteral("[Content_Types].xml"), serialise(d->contentTypes));
     out.setPart(d->mainPart, serialise(d->document));
-    if (d->relationships.child("Relationships").first_child() || out.contains(d->relationshipsPart))
+    if (d->packagePartsChanged) {
+        out.setPart(QStringLiteral("[Content_Types].xml"), serialise(d->contentTypes));
         out.setPart(d->relationshipsPart, serialise(d->relationships));
+    }
     const QByteArray bytes = out.toBytes();
     if (device->write(bytes) != bytes.size())
         throw WordError(QStringLiteral("文档无法写入：%1").arg(device->errorString()));
@@ -574,20 +713,24 @@ void DocxDocument::setParagraphText(int ordinal, const QString& text) {
     appendLine(p, format, lines.first());
     const pugi::xml_node properties = p.child("w:pPr");
     pugi::xml_node previous = p;
+    std::vector<Impl::Ordinal> added;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         pugi::xml_node next = p.parent().insert_child_after("w:p", previous);
         if (properties)
             next.append_copy(properties);
         appendLine(next, format, lines.at(i));
+        added.push_back({next, false});
         previous = next;
     }
+    // The new paragraphs follow the written one directly, so they take the ordinals after
+    // it and every later ordinal moves on.
+    d->ordinals.insert(d->ordinals.begin() + ordinal, added.begin(), added.end());
     // A section break carried by the paragraph mark stays behind the last of the paragraphs.
     if (previous != p) {
         for (pugi::xml_node q = p; q != previous; q = q.next_sibling())
             if (pugi::xml_node section = q.child("w:pPr").child("w:sectPr"))
                 q.child("w:pPr").remove_child(section);
     }
-    d->indexed = false;
 }
 
 void DocxDocument::pasteIntoParagraph(int ordinal) {
@@ -598,37 +741,44 @@ void DocxDocument::pasteIntoParagraph(int ordinal) {
 }
 
 void DocxDocument::insertPicture(int ordinal, const QImage& picture) {
-    pugi::xml_node p = d->paragraph(ordinal);
+    d->paragraph(ordinal);
     if (picture.isNull())
         throw WordError(QStringLiteral("图片是空的，不能插入第%1段").arg(ordinal));
+    d->placePicture(ordinal, pngPicture(picture));
+}
 
-    QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (!picture.save(&buffer, "PNG"))
-            throw WordError(QStringLiteral("图片无法保存为PNG格式"));
+void DocxDocument::insertPicture(int ordinal, const QByteArray& encoded) {
+    d->paragraph(ordinal);
+    EncodedPicture picture;
+    if (!keptAsItIs(encoded, picture)) {
+        const QImage image = QImage::fromData(encoded);
+        if (image.isNull())
+            throw WordError(QStringLiteral("图片无法识别，不能插入第%1段").arg(ordinal));
+        picture = pngPicture(image);
     }
+    d->placePicture(ordinal, picture);
+}
 
+void DocxDocument::Impl::placePicture(int ordinal, const EncodedPicture& picture) {
+    pugi::xml_node p = paragraph(ordinal);
     // Natural size from the picture's resolution, then scaled to the room available.
     const auto dpi = [](int dotsPerMeter) {
         return dotsPerMeter > 0 ? dotsPerMeter * 0.0254 : 96.0;
     };
-    double width = picture.width() / dpi(picture.dotsPerMeterX()) * EmuPerInch;
-    double height = picture.height() / dpi(picture.dotsPerMeterY()) * EmuPerInch;
+    double width = picture.pixels.width() / dpi(picture.dotsPerMeterX) * EmuPerInch;
+    double height = picture.pixels.height() / dpi(picture.dotsPerMeterY) * EmuPerInch;
     const pugi::xml_node cell = enclosingCell(p);
-    const Box room =
-        cell ? cellArea(cell) : textArea(d->document.child("w:document").child("w:body"));
+    const Box room = cell ? cellArea(cell) : textArea(document.child("w:document").child("w:body"));
     double scale = room.width / width;
     if (room.height > 0)
         scale = std::min(scale, room.height / height);
     const qint64 cx = std::max<qint64>(1, static_cast<qint64>(width * scale));
     const qint64 cy = std::max<qint64>(1, static_cast<qint64>(height * scale));
 
-    d->ensureRootNamespace("wp", DrawingNs);
-    d->ensureRootNamespace("r", RelationshipsNs);
-    const qint64 drawingId = d->nextDrawingId();
-    const QString relationshipId = d->addImagePart(png);
+    ensureRootNamespace("wp", DrawingNs);
+    ensureRootNamespace("r", RelationshipsNs);
+    const qint64 drawingId = takeDrawingId();
+    const QString relationshipId = addImagePart(picture);
     const QByteArray name = QStringLiteral("图片 %1").arg(drawingId).toUtf8();
 
     clearParagraph(p);
@@ -683,7 +833,6 @@ void DocxDocument::insertPicture(int ordinal, const QImage& picture) {
     pugi::xml_node geometry = shape.append_child("a:prstGeom");
     geometry.append_attribute("prst") = "rect";
     geometry.append_child("a:avLst");
-    d->indexed = false;
 }
 
 DocxDocument::Place DocxDocument::place(int ordinal) const {

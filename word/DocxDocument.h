@@ -2,6 +2,7 @@
 
 #include "WordDocument.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -31,8 +32,13 @@ public:
     void pasteIntoParagraph(int ordinal) override;
 
     // Puts picture into paragraph n as an inline picture scaled to fit its table cell (or the
-    // text width outside tables), replacing the paragraph's content.
+    // text width outside tables), replacing the paragraph's content. Pixels go into the
+    // package as a PNG picture.
     void insertPicture(int ordinal, const QImage& picture);
+    // The same for a picture given as the bytes of its file: a JPEG or PNG picture (a photo
+    // as stored) goes into the package with those very bytes; a picture of another format
+    // is converted to PNG.
+    void insertPicture(int ordinal, const QByteArray& encoded);
 
     Place place(int ordinal) const;
     // The number of paragraphs directly inside the table cell that holds paragraph n (those

@@ -9,15 +9,21 @@ class QIODevice;
 
 // The parts of an Open XML package (a zip file) held in memory, in the order they were read
 // or added. Reading and writing raise WordError when the data is not a usable zip package.
+//
+// A part read from a package is kept as its compressed bytes and inflated only when asked
+// for; a part that was not replaced is written back with those same bytes, so saving a
+// document costs only the compression of the parts that changed.
 class DocxPackage {
 public:
     static DocxPackage read(QIODevice* device);
     static DocxPackage fromBytes(const QByteArray& bytes);
-    // The whole package as zip bytes, every part deflated, with the fixed time stamp Word
-    // itself writes, so that the same parts always give the same bytes.
+    // The whole package as zip bytes, with the fixed time stamp Word itself writes, so that
+    // the same parts always give the same bytes. Replaced and added parts are deflated,
+    // pictures (already compressed) stored as they are.
     QByteArray toBytes() const;
 
     bool contains(const QString& name) const;
+    // The part's content; raises WordError when its compressed bytes are damaged.
     QByteArray part(const QString& name) const;
     // Replaces a part, or adds it at the end.
     void setPart(const QString& name, const QByteArray& data);
@@ -26,7 +32,14 @@ public:
 private:
     struct Part {
         QString name;
-        QByteArray data;
+        mutable QByteArray data; // the content, once inflated or given
+        mutable bool inflated = false;
+        QByteArray compressed; // as read from the package; empty for a part given
+        quint16 method = 0;    // of the compressed bytes
+        quint32 crc = 0;       // of the content
+        quint64 size = 0;      // of the content
     };
+    const Part* find(const QString& name) const;
+    static void inflate(const Part& part);
     QList<Part> parts_;
 };

@@ -5,8 +5,10 @@
 
 #include "ExportFixture.h"
 #include "SubmissionExport.h"
+#include "SystemInfo.h"
 #include "TestDatabase.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -64,6 +66,9 @@ private Q_SLOTS:
     void validityRefused_data();
     void validityRefused();
     void everyColumnOfEveryYear();
+    void fullDataSetValueAndType();
+    void notANumberNamed_data();
+    void notANumberNamed();
     void versionRow_data();
     void versionRow();
     void failureLeavesNothing_data();
@@ -295,6 +300,116 @@ void ExportTest::everyColumnOfEveryYear() {
     QCOMPARE(out.value(u"select count(*) from t_grzlother where f_img is not null"_s).toInt(), 0);
     QCOMPARE(out.rows(u"select f_bj, f_value from t_set"_s),
              QList<QVariantList>({{u"version"_s, u"0"_s}}));
+}
+
+QByteArray fileHash(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+               : QByteArray();
+}
+
+// Every table of a full data set, with nulls and with values the engine alone would convert
+// otherwise than the export reads them: each column of the file holds what the local row
+// holds, value for value and storage type for storage type, except the cells the copy
+// modes convert, which hold the converted value. The local database stays untouched.
+void ExportTest::fullDataSetValueAndType() {
+    ExportFixture fixture;
+    const QStringList ticked = {id(1), id(2)};
+    for (const QString& applicant : ticked)
+        fixture.addDossier(applicant, u"2005"_s, u"王五"_s);
+    {
+        DirectDatabase local;
+        // Applicant 1: a number in each rich-text column and amounts stored as text or bytes.
+        QVERIFY(local.exec(u"update t_grzl set f_commend=0.1+0.2, F_other=null where f_id=?"_s,
+                           {id(1)}));
+        QVERIFY(local.exec(u"update t_art set f_art=42 where f_id=?"_s, {id(1)}));
+        QVERIFY(local.exec(u"update t_kjal set f_content=null where f_id=?"_s, {id(1)}));
+        QVERIFY(local.exec(u"update t_grzlother set f_bzgz=0.1+0.2 where f_id=?"_s, {id(1)}));
+        QVERIFY(local.exec(u"update t_cointrod set f_assettotal='', f_onlyasset=?, "
+                           "f_gaintotal=cast('42.5' as blob), f_taxtotal=null, "
+                           "f_personnum=null where f_id=?"_s,
+                           {u"\u30007"_s, id(1)}));
+        // Applicant 2: nulls in every mode.
+        QVERIFY(local.exec(u"update t_grzl set f_yhh=null, f_commend=null, f_name=null "
+                           "where f_id=?"_s,
+                           {id(2)}));
+        QVERIFY(local.exec(u"update t_ksdb set f_kscj=null, f_index=null where f_id=?"_s, {id(2)}));
+    }
+    // table, column, applicant: the value the copy mode makes of the stored one.
+    const QMap<QString, QVariant> converted = {{u"t_grzl.f_commend.1"_s, u"0.30000000000000004"_s},
+                                               {u"t_art.f_art.1"_s, u"42"_s},
+                                               {u"t_grzlother.f_bzgz.1"_s, 0.30000000000000004},
+                                               {u"t_cointrod.f_assettotal.1"_s, 0.0},
+                                               {u"t_cointrod.f_onlyasset.1"_s, 7.0},
+                                               {u"t_cointrod.f_gaintotal.1"_s, 42.5}};
+    const QByteArray localBefore = fileHash(SystemInfo.DbPath);
+
+    QVERIFY(ExportSubmission(ticked, u"王五(x)"_s, fixture.chosenFolder()));
+    QVERIFY(fixture.env.prompter.messages.isEmpty());
+
+    QCOMPARE(fileHash(SystemInfo.DbPath), localBefore);
+    DirectDatabase local;
+    DirectDatabase out(fixture.submissionFolder() + u"/王五等2人.mdb"_s);
+    int convertedSeen = 0;
+    for (const auto& table : CopyLists()) {
+        QStringList selected;
+        for (const auto& column : table.columns)
+            selected << column.name << u"typeof(%1)"_s.arg(column.name);
+        const QString select = u"select f_id, %1 from %2"_s.arg(selected.join(u','), table.name);
+        const QList<QVariantList> expected =
+            local.rows(select + u" where f_id in (?, ?) order by rowid"_s, {id(1), id(2)});
+        const QList<QVariantList> copied = out.rows(select + u" order by rowid"_s);
+        QVERIFY2(!expected.isEmpty(), qPrintable(table.name));
+        QCOMPARE(copied.size(), expected.size());
+        for (qsizetype r = 0; r < expected.size(); ++r) {
+            const QString applicant = expected[r][0] == id(1) ? u"1"_s : u"2"_s;
+            for (qsizetype c = 0; c < table.columns.size(); ++c) {
+                const QString cell =
+                    u"%1.%2.%3"_s.arg(table.name, table.columns[c].name.toLower(), applicant);
+                const QVariant value = copied[r][1 + 2 * c];
+                const QString type = copied[r][2 + 2 * c].toString();
+                if (converted.contains(cell)) {
+                    ++convertedSeen;
+                    QVERIFY2(value.typeId() == converted[cell].typeId(), qPrintable(cell));
+                    QVERIFY2(value == converted[cell], qPrintable(cell + u' ' + value.toString()));
+                    continue;
+                }
+                QVERIFY2(type == expected[r][2 + 2 * c].toString(), qPrintable(cell + u' ' + type));
+                QVERIFY2(value.isNull() == expected[r][1 + 2 * c].isNull(), qPrintable(cell));
+                QVERIFY2(value == expected[r][1 + 2 * c], qPrintable(cell));
+            }
+        }
+    }
+    QCOMPARE(convertedSeen, 7); // t_art holds two rows per applicant
+    QVERIFY(out.value(u"select f_commend from t_grzl where f_id=?"_s, {id(2)}).isNull());
+}
+
+void ExportTest::notANumberNamed_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a word") << u"many"_s << u"many"_s;
+    QTest::newRow("a grouped number, blanks around") << u" 12,345 "_s << u"12,345"_s;
+}
+
+// An amount that does not read as a number fails the export with the message naming the
+// column and the value, and leaves no file.
+void ExportTest::notANumberNamed() {
+    QFETCH(QString, stored);
+    QFETCH(QString, named);
+    ExportFixture fixture;
+    fixture.addDossier(id(1), u"2005"_s, u"张三"_s);
+    fixture.addDossier(id(2), u"2005"_s, u"李四"_s);
+    {
+        DirectDatabase local;
+        QVERIFY(local.exec(u"update t_cointrod set f_busigath=? where f_id=?"_s, {stored, id(2)}));
+    }
+
+    QVERIFY(!ExportSubmission({id(1), id(2)}, u"张三(1)"_s, fixture.chosenFolder()));
+
+    QCOMPARE(fixture.env.prompter.texts(),
+             QStringList{u"数据导出失败!\n字段“f_busigath”的值“%1”不是有效的数字。"_s.arg(named)});
+    QCOMPARE(fixture.submissionFiles(), QStringList());
 }
 
 void ExportTest::versionRow_data() {

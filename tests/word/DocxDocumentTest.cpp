@@ -91,6 +91,8 @@ private Q_SLOTS:
     void pastedPictureIsAnInlinePartOfThePackage();
     void pictureIsScaledToFitItsCell_data();
     void pictureIsScaledToFitItsCell();
+    void storedPictureKeepsItsOwnBytes_data();
+    void storedPictureKeepsItsOwnBytes();
     void pastingWithoutPictureIsRefused();
     void rejectsWhatIsNoWordDocument_data();
     void rejectsWhatIsNoWordDocument();
@@ -446,6 +448,57 @@ void DocxDocumentTest::saveReportsFailureAndReplacesTheFile() {
     doc->saveAs(name);
     QCOMPARE(DocxDocument::open(name)->paragraphText(2), u"新"_qs);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{u"文档.docx"_qs});
+}
+
+void DocxDocumentTest::storedPictureKeepsItsOwnBytes_data() {
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<bool>("sameBytes");
+    QTest::newRow("JPEG photo") << QByteArray("JPEG") << u"word/media/image1.jpeg"_qs << true;
+    QTest::newRow("PNG") << QByteArray("PNG") << u"word/media/image1.png"_qs << true;
+    QTest::newRow("BMP, converted") << QByteArray("BMP") << u"word/media/image1.png"_qs << false;
+}
+
+// A picture given as the bytes of its file goes into the package with those bytes when the
+// format is one documents hold, converted once otherwise, and takes the size the decoded
+// picture takes (different horizontal and vertical resolutions included).
+void DocxDocumentTest::storedPictureKeepsItsOwnBytes() {
+    QFETCH(QByteArray, format);
+    QFETCH(QString, part);
+    QFETCH(bool, sameBytes);
+    QImage image = Picture(300, 420);
+    image.setDotsPerMeterX(qRound(72 / 0.0254));
+    image.setDotsPerMeterY(qRound(150 / 0.0254));
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, format.constData()));
+    }
+    auto doc = OpenBytes(FixtureDocx());
+    doc->insertPicture(13, encoded);
+    const DocxPackage package = DocxPackage::fromBytes(SaveBytes(*doc));
+    QVERIFY2(package.contains(part), qPrintable(package.partNames().join(u' ')));
+    if (sameBytes)
+        QCOMPARE(package.part(part), encoded);
+    QCOMPARE(QImage::fromData(package.part(part)).size(), QSize(300, 420));
+    const QString extension = part.mid(part.lastIndexOf(u'.') + 1);
+    const Xml types(package.part(u"[Content_Types].xml"_qs));
+    QCOMPARE(types
+                 .all(QStringLiteral("/Types/Default[@Extension='%1'][@ContentType='image/%1']")
+                          .arg(extension)
+                          .toUtf8()
+                          .constData())
+                 .size(),
+             size_t(1));
+
+    auto decoded = OpenBytes(FixtureDocx());
+    decoded->insertPicture(13, QImage::fromData(encoded));
+    const Xml xml(package.part(u"word/document.xml"_qs));
+    const Xml expected(PackagePart(SaveBytes(*decoded), u"word/document.xml"_qs));
+    for (const char* side : {"cx", "cy"})
+        QCOMPARE(xml.one("//wp:inline/wp:extent").attribute(side).as_llong(),
+                 expected.one("//wp:inline/wp:extent").attribute(side).as_llong());
 }
 
 QTEST_MAIN(DocxDocumentTest)
