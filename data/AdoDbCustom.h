@@ -33,7 +33,10 @@ public:
 
     void SetConnectionString(const QString& text) { connectionString_ = text; }
     QString ConnectionString() const { return connectionString_; }
-    // A connection opened read-only refuses every change (for files that are only read).
+    // A connection opened read-only is for a file from outside that is only read (a
+    // submission file being imported): it refuses every change, and the whole file is
+    // checked (quick_check) before it is used. The program's own database is never opened
+    // this way, so it is not scanned at every open.
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool ReadOnly() const { return readOnly_; }
 
