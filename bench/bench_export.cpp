@@ -1,9 +1,15 @@
-// Cost of the submission export: COUNT complete synthetic dossiers (every applicant table
-// filled, rich texts of a few KB) exported into a fresh submission file, compared with the
-// sqlite3 command-line tool copying the same rows into a fresh copy of the template with
-// ATTACH and INSERT ... SELECT in one transaction.
+// Cost of the submission export against the sqlite3 command-line tool doing the same copy
+// (a fresh copy of the template, ATTACH of the local database and one INSERT ... SELECT per
+// table in one transaction) on the same local database, in one run, the two alternated:
+// complete synthetic dossiers (every applicant table filled, rich texts of a few KB with a
+// zero byte) exported all, for 100, 1,000 and 10,000 dossiers, and 100 out of 10,000.
 //
-//   bench_export [COUNT...]      (100 and 1000 by default)
+//   bench_export [RUNS] [SIZE...]     (5 runs; sizes 100 1000 10000 by default)
+//
+// Each export runs in a process of its own so that its peak memory can be told; its time is
+// taken inside that process around the export (what the user waits for), the tool's from its
+// start to its exit. Needs the sqlite3 tool on the path (Debian: apt-get install sqlite3);
+// Linux only. Not part of the test suite.
 
 #include "DatabaseError.h"
 #include "DatabaseSchema.h"
@@ -21,6 +27,9 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include "ChildProcess.h"
+#include "Figures.h"
 
 using SubmissionExport::CopyLists;
 
@@ -139,62 +148,105 @@ qint64 rowsIn(const QString& path) {
     return total;
 }
 
-bool runOnce(int count) {
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return false;
-    InitSystemInfo(folder.filePath(QStringLiteral("program")));
-    const QString templateFile = SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb");
-    try {
-        CreateDatabaseFile(SystemInfo.DbPath, DatabaseContent::WithCodeTables);
-        CreateDatabaseFile(templateFile, DatabaseContent::TablesOnly);
-        fillDossiers(SystemInfo.DbPath, count);
-    } catch (const DatabaseError& error) {
-        out << error.message() << Qt::endl;
-        return false;
-    }
-    QDir().mkpath(folder.filePath(QStringLiteral("out")));
+// Child side: exports count applicants, every step-th one, of the program folder's database
+// into the folder; prints the export's time in ms and the resident memory before it in KB.
+int exportInChild(const QStringList& arguments) {
+    InitSystemInfo(arguments.at(0));
+    const int step = arguments.at(2).toInt();
+    const int count = arguments.at(3).toInt();
     QStringList ids;
     for (int n = 0; n < count; ++n)
-        ids.append(applicantId(n));
-
+        ids.append(applicantId(n * step));
+    long residentKb = 0;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                residentKb = line.mid(6).trimmed().split(' ').first().toLong();
+    }
     QElapsedTimer timer;
     timer.start();
-    const bool exported = SubmissionExport::ExportSubmission(
-        ids, QStringLiteral("申请人(1)"), folder.filePath(QStringLiteral("out")));
-    const qint64 exportNs = timer.nsecsElapsed();
+    const bool exported =
+        SubmissionExport::ExportSubmission(ids, QStringLiteral("申请人(1)"), arguments.at(1));
+    out << double(timer.nsecsElapsed()) / 1e6 << ' ' << residentKb << Qt::endl;
+    return exported ? 0 : 1;
+}
+
+QString figures(const QList<double>& runs) {
+    const Figures f = FiguresOf(runs);
+    return QStringLiteral("min %1 median %2").arg(f.minimum, 0, 'f', 1).arg(f.median, 0, 'f', 1);
+}
+
+// One scenario: count of the database's applicants (every step-th) exported runs times,
+// alternating with the tool.
+bool measure(const QString& program, const QTemporaryDir& folder, int size, int count, int step,
+             int runs) {
+    const QString outFolder = folder.filePath(QStringLiteral("out"));
     const QString exportedFile =
-        folder.filePath(QStringLiteral("out/数据上报/申请人等%1人.mdb")).arg(count);
-    if (!exported) {
-        out << "export failed" << Qt::endl;
-        return false;
-    }
-
+        outFolder + QStringLiteral("/数据上报/申请人等%1人.mdb").arg(count);
     const QString toolFile = folder.filePath(QStringLiteral("tool.mdb"));
-    QProcess tool;
-    timer.restart();
-    if (!QFile::copy(templateFile, toolFile))
-        return false;
-    tool.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), toolFile});
-    tool.write(copyScript(SystemInfo.DbPath, SubmissionExport::SelectionCondition(ids)).toUtf8());
-    tool.closeWriteChannel();
-    const bool toolDone = tool.waitForFinished(600000) &&
-                          tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-    const qint64 toolNs = timer.nsecsElapsed();
-    if (!toolDone) {
-        out << "sqlite3 failed: " << tool.readAllStandardError() << Qt::endl;
-        return false;
+    const QString scriptFile = folder.filePath(QStringLiteral("copy.sql"));
+    const QString templateFile = SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb");
+    QStringList ids;
+    for (int n = 0; n < count; ++n)
+        ids.append(applicantId(n * step));
+    {
+        QFile script(scriptFile);
+        if (!script.open(QIODevice::WriteOnly))
+            return false;
+        script.write(
+            copyScript(SystemInfo.DbPath, SubmissionExport::SelectionCondition(ids)).toUtf8());
     }
 
+    QList<double> exportMs, toolMs, exportKb, toolKb, residentKb;
+    for (int run = 0; run < runs; ++run) {
+        QDir(outFolder).removeRecursively();
+        QDir().mkpath(outFolder);
+        const ChildRun exported =
+            RunChild(program, {QStringLiteral("--export"), SystemInfo.AppPath, outFolder,
+                               QString::number(step), QString::number(count)});
+        const QStringList said = exported.output.split(QLatin1Char(' '));
+        if (!exported.ok || said.size() != 2) {
+            out << "export failed: " << exported.output << Qt::endl;
+            return false;
+        }
+        exportMs << said.at(0).toDouble();
+        residentKb << said.at(1).toDouble();
+        exportKb << double(exported.peakKb);
+
+        QFile::remove(toolFile);
+        QElapsedTimer timer;
+        timer.start();
+        if (!QFile::copy(templateFile, toolFile))
+            return false;
+        const ChildRun tool =
+            RunChild(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), toolFile}, scriptFile);
+        if (!tool.ok) {
+            out << "sqlite3 failed (apt-get install sqlite3)" << Qt::endl;
+            return false;
+        }
+        toolMs << double(timer.nsecsElapsed()) / 1e6;
+        toolKb << double(tool.peakKb);
+    }
     const qint64 exportedRows = rowsIn(exportedFile);
     const qint64 toolRows = rowsIn(toolFile);
-    const double exportMs = double(exportNs) / 1e6;
-    const double toolMs = double(toolNs) / 1e6;
-    out << qSetFieldWidth(6) << Qt::right << count << qSetFieldWidth(0) << " dossiers, "
-        << exportedRows << " rows, " << QFileInfo(exportedFile).size() / 1024 << " KiB: export "
-        << QString::number(exportMs, 'f', 1) << " ms, sqlite3 " << QString::number(toolMs, 'f', 1)
-        << " ms (" << toolRows << " rows), ratio " << QString::number(exportMs / toolMs, 'f', 2)
+    const Figures e = FiguresOf(exportMs), t = FiguresOf(toolMs);
+    out << QStringLiteral("%1 of %2 dossiers, %3 rows, %4 KiB, %5 runs each")
+               .arg(count)
+               .arg(size)
+               .arg(exportedRows)
+               .arg(QFileInfo(exportedFile).size() / 1024)
+               .arg(runs)
         << Qt::endl;
+    out << "  export  ms " << figures(exportMs) << ", peak memory KB " << figures(exportKb) << " ("
+        << FiguresOf(residentKb).median << " before the export)" << Qt::endl;
+    out << "  sqlite3 ms " << figures(toolMs) << ", peak memory KB " << figures(toolKb) << Qt::endl;
+    out << "  ratio export / sqlite3: minimum " << QString::number(e.minimum / t.minimum, 'f', 2)
+        << ", median " << QString::number(e.median / t.median, 'f', 2) << "; peak memory "
+        << QString::number(FiguresOf(exportKb).median / FiguresOf(toolKb).median, 'f', 2)
+        << Qt::endl;
+    if (exportedRows != toolRows)
+        out << "  ROWS DIFFER: sqlite3 copied " << toolRows << Qt::endl;
     return exportedRows == toolRows;
 }
 
@@ -202,13 +254,35 @@ bool runOnce(int count) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    QList<int> counts;
-    for (const QString& argument : app.arguments().mid(1))
-        counts.append(argument.toInt());
-    if (counts.isEmpty())
-        counts = {100, 1000};
+    QStringList arguments = app.arguments().mid(1);
+    if (arguments.value(0) == QStringLiteral("--export") && arguments.size() == 5)
+        return exportInChild(arguments.mid(1));
+    const int runs = arguments.isEmpty() ? 5 : std::max(1, arguments.takeFirst().toInt());
+    QList<int> sizes;
+    for (const QString& argument : std::as_const(arguments))
+        sizes.append(argument.toInt());
+    if (sizes.isEmpty())
+        sizes = {100, 1000, 10000};
     bool ok = true;
-    for (const int count : std::as_const(counts))
-        ok = count > 0 && runOnce(count) && ok;
+    for (const int size : std::as_const(sizes)) {
+        if (size <= 0)
+            return 1;
+        QTemporaryDir folder;
+        if (!folder.isValid())
+            return 1;
+        InitSystemInfo(folder.filePath(QStringLiteral("program")));
+        try {
+            CreateDatabaseFile(SystemInfo.DbPath, DatabaseContent::WithCodeTables);
+            CreateDatabaseFile(SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb"),
+                               DatabaseContent::TablesOnly);
+            fillDossiers(SystemInfo.DbPath, size);
+        } catch (const DatabaseError& error) {
+            out << error.message() << Qt::endl;
+            return 1;
+        }
+        ok = measure(app.applicationFilePath(), folder, size, size, 1, runs) && ok;
+        if (size >= 10000)
+            ok = measure(app.applicationFilePath(), folder, size, 100, size / 100, runs) && ok;
+    }
     return ok ? 0 : 1;
 }
