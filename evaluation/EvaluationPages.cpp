@@ -401,7 +401,7 @@ QWidget* Tfrm_ps::buildSheetPage(int kind) {
 namespace {
 
 // The six opinion blocks of pages 7 to 10 and the t_grzlother columns they show and store.
-struct OpinionSpec {
+struct OpinionShape {
     const char* title;
     const char* opinionName;
     const char* opinionColumn;
@@ -411,7 +411,7 @@ struct OpinionSpec {
     const char* dateName;
     const char* dateColumn;
 };
-const OpinionSpec OpinionSpecs[] = {
+const OpinionShape OpinionShapes[] = {
     {"答辩情况", "rdtdbqk", "f_dbyj", "负责人：", "edtdbtfzr", "f_dbfzr", "dbDate", "f_dbdate"},
     {"年度及任职期满考核结果", "rdtndkh", "f_khyj", "负责人：", "edtkhfzr", "f_khfzr", "ndkhDate",
      "f_khdate"},
@@ -425,33 +425,33 @@ const OpinionSpec OpinionSpecs[] = {
 } // namespace
 
 QGroupBox* Tfrm_ps::buildOpinionBlock(int index, QWidget* parent) {
-    const OpinionSpec& spec = OpinionSpecs[index];
-    auto* group = new QGroupBox(QString::fromUtf8(spec.title), parent);
-    group->setObjectName(QStringLiteral("grp") + QString::fromUtf8(spec.opinionName));
+    const OpinionShape& shape = OpinionShapes[index];
+    auto* group = new QGroupBox(QString::fromUtf8(shape.title), parent);
+    group->setObjectName(QStringLiteral("grp") + QString::fromUtf8(shape.opinionName));
     group->setAlignment(Qt::AlignHCenter);
     auto* layout = new QVBoxLayout(group);
     OpinionBlock block;
-    block.opinion = opinionBox(QString::fromUtf8(spec.opinionName), group);
-    block.opinionColumn = QString::fromUtf8(spec.opinionColumn);
+    block.opinion = opinionBox(QString::fromUtf8(shape.opinionName), group);
+    block.opinionColumn = QString::fromUtf8(shape.opinionColumn);
     layout->addWidget(block.opinion, 1);
 
     // The signature line: "负责人：" and its box (or a label alone), then the date.
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    row->addWidget(new QLabel(QString::fromUtf8(spec.personLabel), group));
-    if (*spec.personName) {
-        block.person = lineEdit(QString::fromUtf8(spec.personName), false, 0, group);
+    row->addWidget(new QLabel(QString::fromUtf8(shape.personLabel), group));
+    if (*shape.personName) {
+        block.person = lineEdit(QString::fromUtf8(shape.personName), false, 0, group);
         block.person->setFixedWidth(140);
-        block.personColumn = QString::fromUtf8(spec.personColumn);
+        block.personColumn = QString::fromUtf8(shape.personColumn);
         row->addWidget(block.person);
     } else {
         row->addSpacing(140);
     }
     row->addSpacing(30);
     row->addWidget(new QLabel(QStringLiteral("日期："), group));
-    block.date = named(new OptionalDateBox(group), QString::fromUtf8(spec.dateName));
+    block.date = named(new OptionalDateBox(group), QString::fromUtf8(shape.dateName));
     block.date->setFixedWidth(120);
-    block.dateColumn = QString::fromUtf8(spec.dateColumn);
+    block.dateColumn = QString::fromUtf8(shape.dateColumn);
     row->addWidget(block.date);
     layout->addLayout(row);
     opinionBlocks_.append(block);

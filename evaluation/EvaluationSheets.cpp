@@ -12,7 +12,7 @@ using Kind = GridColumn::Kind;
 
 // Everything that tells one sheet from another: its page caption (which also names it in
 // messages), the grid's column table, the table it is stored in and the grid's looks.
-struct SheetSpec {
+struct SheetShape {
     QString caption;
     QString gridName;
     ListLayout layout;
@@ -68,40 +68,40 @@ void compareDatesAsDates(ListLayout& layout) {
         column.compareAsDate = column.cell.kind == Kind::Date;
 }
 
-SheetSpec studySheet() {
-    SheetSpec spec;
-    spec.caption = QStringLiteral("学习培训经历");
-    spec.gridName = QStringLiteral("dxStudy");
-    spec.layout = layout(QStringLiteral("dxxxbj"), QStringLiteral("dxxxOIndex"),
-                         QStringLiteral("dxxxIndex"), QStringLiteral("顺序号"),
-                         {value(QStringLiteral("dxxxsDate"), QStringLiteral("dxxxOsDate"),
-                                QStringLiteral("起始时间"), "f_sdate", 100, Kind::Date),
-                          value(QStringLiteral("dxxxeDate"), QStringLiteral("dxxxOeDate"),
-                                QStringLiteral("结束时间"), "f_edate", 100, Kind::Date),
-                          value(QStringLiteral("dxxxNr"), QStringLiteral("dxxxOnr"),
-                                QStringLiteral("专业或主要内容"), "f_nr", 330),
-                          value(QStringLiteral("dxxxDd"), QStringLiteral("dxxxOdd"),
-                                QStringLiteral("地点"), "f_dd", 220),
-                          value(QStringLiteral("dxxxZmr"), QStringLiteral("dxxxOzmr"),
-                                QStringLiteral("证明人"), "f_zmr", 120)});
-    spec.layout.markerCaption = QStringLiteral("标记");
-    compareDatesAsDates(spec.layout);
-    for (ListColumn& column : spec.layout.values)
+SheetShape studySheet() {
+    SheetShape shape;
+    shape.caption = QStringLiteral("学习培训经历");
+    shape.gridName = QStringLiteral("dxStudy");
+    shape.layout = layout(QStringLiteral("dxxxbj"), QStringLiteral("dxxxOIndex"),
+                          QStringLiteral("dxxxIndex"), QStringLiteral("顺序号"),
+                          {value(QStringLiteral("dxxxsDate"), QStringLiteral("dxxxOsDate"),
+                                 QStringLiteral("起始时间"), "f_sdate", 100, Kind::Date),
+                           value(QStringLiteral("dxxxeDate"), QStringLiteral("dxxxOeDate"),
+                                 QStringLiteral("结束时间"), "f_edate", 100, Kind::Date),
+                           value(QStringLiteral("dxxxNr"), QStringLiteral("dxxxOnr"),
+                                 QStringLiteral("专业或主要内容"), "f_nr", 330),
+                           value(QStringLiteral("dxxxDd"), QStringLiteral("dxxxOdd"),
+                                 QStringLiteral("地点"), "f_dd", 220),
+                           value(QStringLiteral("dxxxZmr"), QStringLiteral("dxxxOzmr"),
+                                 QStringLiteral("证明人"), "f_zmr", 120)});
+    shape.layout.markerCaption = QStringLiteral("标记");
+    compareDatesAsDates(shape.layout);
+    for (ListColumn& column : shape.layout.values)
         column.trimOnLoad = true;
     const QStringList fields = {QStringLiteral("f_sdate"), QStringLiteral("f_edate"),
                                 QStringLiteral("f_nr"), QStringLiteral("f_dd"),
                                 QStringLiteral("f_zmr")};
-    spec.store = store("T_study", fields, fields, {0, 1, 2, 3, 4}, 8);
-    spec.rowHeight = 28;
-    spec.rowMenu = true;
-    return spec;
+    shape.store = store("T_study", fields, fields, {0, 1, 2, 3, 4}, 8);
+    shape.rowHeight = 28;
+    shape.rowMenu = true;
+    return shape;
 }
 
-SheetSpec workHistorySheet() {
-    SheetSpec spec;
-    spec.caption = QStringLiteral("工作经历");
-    spec.gridName = QStringLiteral("dxbursar");
-    spec.layout =
+SheetShape workHistorySheet() {
+    SheetShape shape;
+    shape.caption = QStringLiteral("工作经历");
+    shape.gridName = QStringLiteral("dxbursar");
+    shape.layout =
         layout(QStringLiteral("dxburmodi"), QStringLiteral("dtindex"),
                QStringLiteral("dtshowindex"), QStringLiteral("顺序号"),
                {value(QStringLiteral("dxburstarttime"), QStringLiteral("dxburstarttimeold"),
@@ -114,28 +114,28 @@ SheetSpec workHistorySheet() {
                       QStringLiteral("从事何专业技术工作"), "f_bursar", 230),
                 value(QStringLiteral("dxburworkzw"), QStringLiteral("dxburworkzwold"),
                       QStringLiteral("工作职务"), "f_workzw", 140)});
-    compareDatesAsDates(spec.layout);
-    for (ListColumn& column : spec.layout.values)
+    compareDatesAsDates(shape.layout);
+    for (ListColumn& column : shape.layout.values)
         column.trimOnLoad = true;
-    spec.store =
+    shape.store =
         store("T_bursar",
               {QStringLiteral("F_startdate"), QStringLiteral("f_enddate"),
                QStringLiteral("F_workdw"), QStringLiteral("f_bursar"), QStringLiteral("F_workzw")},
               {QStringLiteral("f_startdate"), QStringLiteral("f_enddate"),
                QStringLiteral("f_workdw"), QStringLiteral("f_bursar"), QStringLiteral("f_workzw")},
               {3, 0, 1, 2, 4}, 8);
-    spec.rowHeight = 28;
-    spec.rowMenu = true;
-    return spec;
+    shape.rowHeight = 28;
+    shape.rowMenu = true;
+    return shape;
 }
 
 // The three achievement sheets differ only in the prefix of their names and their table.
-SheetSpec achievementSheet(const QString& caption, const QString& prefix, const char* table,
-                           int rowHeight) {
+SheetShape achievementSheet(const QString& caption, const QString& prefix, const char* table,
+                            int rowHeight) {
     const auto name = [&prefix](const char* suffix) { return prefix + QLatin1String(suffix); };
-    SheetSpec spec;
-    spec.caption = caption;
-    spec.layout = layout(
+    SheetShape shape;
+    shape.caption = caption;
+    shape.layout = layout(
         name("modi"), name("Indexold"), name("Index"), QStringLiteral("顺序"),
         {value(name("sDate"), name("sDateold"), QStringLiteral("开始时间"), "f_sdate", 100,
                Kind::Date),
@@ -148,25 +148,25 @@ SheetSpec achievementSheet(const QString& caption, const QString& prefix, const 
                Kind::Memo),
          value(name("wcqk"), name("wcqkold"),
                QStringLiteral("完成情况及效果（获何奖励效益或专利）"), "f_wcqk", 260, Kind::Memo)});
-    compareDatesAsDates(spec.layout);
+    compareDatesAsDates(shape.layout);
     const QStringList fields = {QStringLiteral("f_sdate"), QStringLiteral("f_edate"),
                                 QStringLiteral("f_gz"), QStringLiteral("f_gznr"),
                                 QStringLiteral("f_wcqk")};
-    spec.store = store(table, fields, fields, {0, 1, 2, 3, 4}, 8);
-    spec.rowHeight = rowHeight;
-    spec.resizableRows = true;
-    return spec;
+    shape.store = store(table, fields, fields, {0, 1, 2, 3, 4}, 8);
+    shape.rowHeight = rowHeight;
+    shape.resizableRows = true;
+    return shape;
 }
 
-SheetSpec papersSheet() {
-    SheetSpec spec;
-    spec.caption = QStringLiteral("著作、论文及重要技术报告登记");
-    spec.gridName = QStringLiteral("dxsubject");
+SheetShape papersSheet() {
+    SheetShape shape;
+    shape.caption = QStringLiteral("著作、论文及重要技术报告登记");
+    shape.gridName = QStringLiteral("dxsubject");
     ListColumn authorship = value(QStringLiteral("dtsubplace"), QStringLiteral("dxsubplaceold"),
                                   QStringLiteral("合（独）著、译"), "f_place", 120, Kind::PickList);
     authorship.cell.pickList = {QStringLiteral("合著"), QStringLiteral("独著"),
                                 QStringLiteral("合译"), QStringLiteral("独译")};
-    spec.layout = layout(
+    shape.layout = layout(
         QStringLiteral("dxsubmodi"), QStringLiteral("dtsubindex"), QStringLiteral("dtsubshowindex"),
         QStringLiteral("顺序号"),
         {value(QStringLiteral("dtsubtime"), QStringLiteral("dxsubtimeold"), QStringLiteral("日期"),
@@ -178,16 +178,16 @@ SheetSpec papersSheet() {
          authorship});
     const QStringList fields = {QStringLiteral("f_date"), QStringLiteral("f_nrty"),
                                 QStringLiteral("f_jlqk"), QStringLiteral("f_place")};
-    spec.store = store("T_lwjl", fields, fields, {0, 1, 2, 3}, 7);
-    spec.rowHeight = 27;
-    spec.resizableRows = true;
-    return spec;
+    shape.store = store("T_lwjl", fields, fields, {0, 1, 2, 3}, 7);
+    shape.rowHeight = 27;
+    shape.resizableRows = true;
+    return shape;
 }
 
-SheetSpec examinationsSheet() {
-    SheetSpec spec;
-    spec.caption = QStringLiteral("考试成绩及答辩情况");
-    spec.gridName = QStringLiteral("dtlks");
+SheetShape examinationsSheet() {
+    SheetShape shape;
+    shape.caption = QStringLiteral("考试成绩及答辩情况");
+    shape.gridName = QStringLiteral("dtlks");
     ListColumn kind = value(QStringLiteral("kszl"), QStringLiteral("kszlold"),
                             QStringLiteral("考试种类"), "f_kszl", 180);
     kind.cell.maxLength = 20;
@@ -197,48 +197,50 @@ SheetSpec examinationsSheet() {
     score.cell.alignment = Qt::AlignRight | Qt::AlignVCenter;
     score.fullWidthApostrophe = false;
     score.bareNumber = true;
-    spec.layout = layout(QStringLiteral("ksmodi"), QStringLiteral("ksIndexold"),
-                         QStringLiteral("ksIndex"), QStringLiteral("顺序"),
-                         {value(QStringLiteral("ksDate"), QStringLiteral("ksDateold"),
-                                QStringLiteral("日期"), "f_date", 100, Kind::Date),
-                          kind,
-                          value(QStringLiteral("kskm"), QStringLiteral("kskmold"),
-                                QStringLiteral("考试科目"), "f_kskm", 220),
-                          score,
-                          value(QStringLiteral("kszzdw"), QStringLiteral("kszzdwold"),
-                                QStringLiteral("考试组织单位"), "f_zzdw", 240)});
+    shape.layout = layout(QStringLiteral("ksmodi"), QStringLiteral("ksIndexold"),
+                          QStringLiteral("ksIndex"), QStringLiteral("顺序"),
+                          {value(QStringLiteral("ksDate"), QStringLiteral("ksDateold"),
+                                 QStringLiteral("日期"), "f_date", 100, Kind::Date),
+                           kind,
+                           value(QStringLiteral("kskm"), QStringLiteral("kskmold"),
+                                 QStringLiteral("考试科目"), "f_kskm", 220),
+                           score,
+                           value(QStringLiteral("kszzdw"), QStringLiteral("kszzdwold"),
+                                 QStringLiteral("考试组织单位"), "f_zzdw", 240)});
     const QStringList fields = {QStringLiteral("f_date"), QStringLiteral("f_kszl"),
                                 QStringLiteral("f_kskm"), QStringLiteral("f_kscj"),
                                 QStringLiteral("f_zzdw")};
-    spec.store = store("t_ksdb", fields, fields, {0, 1, 2, 3, 4}, 8);
-    spec.resizableRows = true;
-    return spec;
+    shape.store = store("t_ksdb", fields, fields, {0, 1, 2, 3, 4}, 8);
+    shape.resizableRows = true;
+    return shape;
 }
 
-SheetSpec sheetSpec(int kind) {
+SheetShape sheetSpec(int kind) {
     switch (kind) {
     case SheetKinds::Study:
         return studySheet();
     case SheetKinds::WorkHistory:
         return workHistorySheet();
     case SheetKinds::BeforePost: {
-        SheetSpec spec = achievementSheet(QStringLiteral("任现职前主要专业技术工作业绩登记"),
-                                          QStringLiteral("rzq"), "t_rzqyj", 26);
-        spec.gridName = QStringLiteral("dtlRzq");
-        spec.rowMenu = true;
-        return spec;
+        SheetShape shape = achievementSheet(QStringLiteral("任现职前主要专业技术工作业绩登记"),
+                                            QStringLiteral("rzq"), "t_rzqyj", 26);
+        shape.gridName = QStringLiteral("dtlRzq");
+        shape.rowMenu = true;
+        return shape;
     }
     case SheetKinds::AfterPostOne: {
-        SheetSpec spec = achievementSheet(QStringLiteral("任现职后主要专业技术工作业绩登记（一）"),
-                                          QStringLiteral("rzhA"), "t_rzhyja", 34);
-        spec.gridName = QStringLiteral("dtlRzhA");
-        return spec;
+        SheetShape shape =
+            achievementSheet(QStringLiteral("任现职后主要专业技术工作业绩登记（一）"),
+                             QStringLiteral("rzhA"), "t_rzhyja", 34);
+        shape.gridName = QStringLiteral("dtlRzhA");
+        return shape;
     }
     case SheetKinds::AfterPostTwo: {
-        SheetSpec spec = achievementSheet(QStringLiteral("任现职后主要专业技术工作业绩登记（二）"),
-                                          QStringLiteral("rzhB"), "t_rzhyjb", 30);
-        spec.gridName = QStringLiteral("dtlRzhB");
-        return spec;
+        SheetShape shape =
+            achievementSheet(QStringLiteral("任现职后主要专业技术工作业绩登记（二）"),
+                             QStringLiteral("rzhB"), "t_rzhyjb", 30);
+        shape.gridName = QStringLiteral("dtlRzhB");
+        return shape;
     }
     case SheetKinds::Papers:
         return papersSheet();
@@ -250,19 +252,19 @@ SheetSpec sheetSpec(int kind) {
 // A sheet shown and stored by the editable list grid.
 class ListSheet : public EvaluationSheet {
 public:
-    ListSheet(SheetSpec spec, const SheetContext& context) : caption_(spec.caption) {
-        grid_ = new EditableListGrid(spec.layout, spec.store, context.page);
-        grid_->setObjectName(spec.gridName);
+    ListSheet(SheetShape shape, const SheetContext& context) : caption_(shape.caption) {
+        grid_ = new EditableListGrid(shape.layout, shape.store, context.page);
+        grid_->setObjectName(shape.gridName);
         grid_->setStyleSheet(QStringLiteral(
             "QTableView { selection-background-color: #87ceeb; selection-color: black; }"));
         grid_->setShowGrid(true);
-        if (spec.rowHeight > 0)
-            grid_->verticalHeader()->setDefaultSectionSize(spec.rowHeight);
-        grid_->verticalHeader()->setSectionResizeMode(spec.resizableRows ? QHeaderView::Interactive
-                                                                         : QHeaderView::Fixed);
-        if (spec.resizableRows)
+        if (shape.rowHeight > 0)
+            grid_->verticalHeader()->setDefaultSectionSize(shape.rowHeight);
+        grid_->verticalHeader()->setSectionResizeMode(shape.resizableRows ? QHeaderView::Interactive
+                                                                          : QHeaderView::Fixed);
+        if (shape.resizableRows)
             grid_->verticalHeader()->setVisible(true);
-        if (spec.rowMenu && context.rowMenu) {
+        if (shape.rowMenu && context.rowMenu) {
             grid_->setContextMenuPolicy(Qt::CustomContextMenu);
             QObject::connect(grid_, &QWidget::customContextMenuRequested, grid_,
                              [grid = grid_, menu = context.rowMenu](const QPoint& position) {

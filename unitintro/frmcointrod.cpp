@@ -33,7 +33,7 @@ constexpr int BoxLength = 26;
 
 // The ten figures of the row, in the order of their columns: the six amounts, then the
 // four counts. Only the amount labels differ between the company and the institution kind.
-struct FigureSpec {
+struct FigureShape {
     const char* edit;
     const char* label; // object name of an amount's label; null for a count
     const char* column;
@@ -41,7 +41,7 @@ struct FigureSpec {
     QString institutionLabel;
     int ordinal; // paragraph of the unit introduction document that shows it
 };
-const FigureSpec Figures[] = {
+const FigureShape Figures[] = {
     {"edtzcje", "lblZCZE", "f_assettotal", QStringLiteral("资产总额  ："),
      QStringLiteral("收入总额  ："), 16},
     {"edtjzc", "lblZC", "f_onlyasset", QStringLiteral("净 资 产  ："),
@@ -230,15 +230,15 @@ QWidget* Tfrm_cointrod::buildFigures() {
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(6);
     for (int i = 0; i < FigureCount; ++i) {
-        const FigureSpec& spec = Figures[i];
+        const FigureShape& shape = Figures[i];
         auto* edit =
             isAmount(i) ? new NumericEdit(2, true, panel) : new NumericEdit(0, false, panel);
-        edit->setObjectName(QLatin1String(spec.edit));
+        edit->setObjectName(QLatin1String(shape.edit));
         edit->setMaxLength(BoxLength);
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* label = rightLabel(spec.companyLabel, panel);
-        if (spec.label)
-            label->setObjectName(QLatin1String(spec.label));
+        auto* label = rightLabel(shape.companyLabel, panel);
+        if (shape.label)
+            label->setObjectName(QLatin1String(shape.label));
         auto* unit =
             new QLabel(isAmount(i) ? QStringLiteral("(万元)") : QStringLiteral("(人)"), panel);
         // Two figures a row: the amounts in three rows, the counts in two below them.
@@ -247,7 +247,7 @@ QWidget* Tfrm_cointrod::buildFigures() {
         grid->addWidget(label, row, column);
         grid->addWidget(edit, row, column + 1);
         grid->addWidget(unit, row, column + 2);
-        figures_.append({edit, spec.label ? label : nullptr, QLatin1String(spec.column)});
+        figures_.append({edit, shape.label ? label : nullptr, QLatin1String(shape.column)});
     }
     grid->setColumnMinimumWidth(3, 40);
     grid->setColumnStretch(1, 1);
