@@ -429,7 +429,6 @@ QList<ApplicantReport> CheckApplicants(TDbConnect& local, const QStringList& ids
 
 QList<ApplicantReport> CheckApplicants(const QStringList& ids, const QString& year) {
     TDbConnect local;
-    local.SetReadOnly(true);
     OpenLocalDatabase(local);
     return CheckApplicants(local, ids, year);
 }

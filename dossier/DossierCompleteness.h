@@ -51,7 +51,7 @@ struct ApplicantReport {
 QList<ApplicantReport> CheckApplicants(TDbConnect& local, const QStringList& ids,
                                        const QString& year);
 
-// The same on a read-only connection of its own to the local database.
+// The same on a connection of its own to the local database (only read from).
 QList<ApplicantReport> CheckApplicants(const QStringList& ids, const QString& year);
 
 } // namespace DossierCompleteness
