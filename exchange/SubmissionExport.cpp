@@ -2,6 +2,7 @@
 
 #include "AdoDbCustom.h"
 #include "DatabaseError.h"
+#include "FieldFunctions.h"
 #include "Helpers.h"
 #include "Prompter.h"
 #include "RecordSetCustom.h"
@@ -164,114 +165,40 @@ QHash<QString, SourceColumn> sourceColumns(TDbConnect& local, const QString& tab
     return columns;
 }
 
-// Values the engine cannot convert the way the export always has (a number in a rich-text
-// column written as text, a text in an amount column read as a number) are converted here,
-// with the data layer's own readings, and looked up by the copying statement in a table of
-// the connection's temporary database. Every other value is copied by the engine itself.
-const QString ConvertedTable = QStringLiteral("temp.ledgerev_converted");
-
-// A key that tells stored values apart exactly: a real by its value, a text or BLOB by
-// its type and bytes.
-QString valueKey(const QString& column) {
-    return QStringLiteral("case typeof(%1) when 'real' then %1 else typeof(%1)||':'||hex(%1) end")
-        .arg(column);
-}
-
-// The copy of one column as an expression of the select. Column index i identifies the
-// column's converted values.
-class ColumnCopy {
-public:
-    ColumnCopy(TDbConnect& local, const QString& table, const QString& condition)
-        : local_(local), table_(table), condition_(condition) {}
-
-    QString expression(qsizetype i, const CopyColumn& column, const SourceColumn& source) {
-        const QString name = column.name;
-        switch (column.mode) {
-        case CopyMode::Value:
-            return name;
-        case CopyMode::Text:
-            if (source.textAffinity)
-                return name;
-            return QStringLiteral("case typeof(%1) when 'integer' then cast(%1 as text) "
-                                  "when 'real' then %2 else %1 end")
-                .arg(name,
-                     convert(i, name, QStringLiteral("'real'"), name,
-                             [](const QVariant& value) { return QVariant(FieldText(value)); }));
-        case CopyMode::Number:
-            return QStringLiteral("case when typeof(%1) in ('text','blob') then %2 "
-                                  "else cast(%1 as real) end")
-                .arg(name, convert(i, name, QStringLiteral("'text','blob'"), QStringLiteral("null"),
-                                   [&](const QVariant& value) {
-                                       return QVariant(FieldFloat(source.declaredName, value));
-                                   }));
-        }
+// The copy of one column as an expression of the select. The engine copies every value
+// itself; the few it would convert otherwise than the export always has (a real in a column
+// copied as text is written in the program's shortest form, a text or BLOB in an amount
+// column is read as the program reads an amount) go through the data layer's functions.
+QString columnExpression(const CopyColumn& column, const SourceColumn& source) {
+    const QString& name = column.name;
+    switch (column.mode) {
+    case CopyMode::Value:
         return name;
+    case CopyMode::Text:
+        // A column of text affinity holds only text, BLOBs and nulls: copied as they are.
+        if (source.textAffinity)
+            return name;
+        return QStringLiteral("case typeof(%1) when 'integer' then cast(%1 as text) "
+                              "when 'real' then field_text(%1) else %1 end")
+            .arg(name);
+    case CopyMode::Number:
+        return QStringLiteral("case when typeof(%1) in ('text','blob') then field_number(%1,%2) "
+                              "else cast(%1 as real) end")
+            .arg(name, QuotedValue(source.declaredName));
     }
-
-    // Stores the converted values for the statement; raises DatabaseError, for a value a
-    // column cannot be read as, with the data layer's message naming it.
-    void storeConversions() {
-        if (converted_.isEmpty())
-            return;
-        local_.Execute(QStringLiteral("create temp table if not exists ledgerev_converted "
-                                      "(c integer, k, v, primary key (c, k))"));
-        local_.Execute(QStringLiteral("delete from %1").arg(ConvertedTable));
-        QSqlQuery insert(local_.Database());
-        insert.prepare(
-            QStringLiteral("insert into %1 (c, k, v) values (?, ?, ?)").arg(ConvertedTable));
-        for (const Converted& value : std::as_const(converted_)) {
-            insert.addBindValue(value.column);
-            insert.addBindValue(value.key);
-            insert.addBindValue(value.value);
-            if (!insert.exec())
-                throw statementFailure(insert);
-        }
-    }
-
-private:
-    struct Converted {
-        qsizetype column;
-        QVariant key;
-        QVariant value;
-    };
-
-    // Reads the column's distinct values of the given storage types and converts each; gives
-    // the expression that looks the converted value up, or none when there is no such value.
-    template <typename Convert>
-    QString convert(qsizetype i, const QString& name, const QString& types, const QString& none,
-                    Convert convertValue) {
-        const TDataPacket values = local_.Query(SelectSql(
-            QStringLiteral("%1, %2").arg(name, valueKey(name)), QStringLiteral("main.") + table_,
-            condition_ + QStringLiteral(" and typeof(%1) in (%2) group by 2").arg(name, types)));
-        for (const QList<QVariant>& row : values.rows)
-            converted_.append({i, row.at(1), convertValue(row.at(0))});
-        if (values.rows.isEmpty())
-            return none;
-        return QStringLiteral("(select v from %1 where c=%2 and k=%3)")
-            .arg(ConvertedTable)
-            .arg(i)
-            .arg(valueKey(name));
-    }
-
-    TDbConnect& local_;
-    QString table_;
-    QString condition_;
-    QList<Converted> converted_;
-};
+    return name;
+}
 
 // Copies the chosen applicants' rows of one table into the attached file in one statement;
 // returns the number of rows copied. Raises DatabaseError.
 qint64 copyTable(TDbConnect& local, const CopyTable& table, const QString& condition) {
     const QHash<QString, SourceColumn> columns = sourceColumns(local, table.name);
-    ColumnCopy copy(local, table.name, condition);
     QStringList targets;
     QStringList sources;
-    for (qsizetype i = 0; i < table.columns.size(); ++i) {
-        const CopyColumn& column = table.columns.at(i);
+    for (const CopyColumn& column : table.columns) {
         targets.append(column.name);
-        sources.append(copy.expression(i, column, columns.value(column.name.toLower())));
+        sources.append(columnExpression(column, columns.value(column.name.toLower())));
     }
-    copy.storeConversions();
     QSqlQuery insert(local.Database());
     const QString statement =
         QStringLiteral("insert into file.%1 (%2) ")
@@ -334,6 +261,34 @@ private:
 
 void reportFailure(const QString& reason) {
     AskBox(QStringLiteral("数据导出失败!\n%1").arg(reason), Caption, BoxFlags::Ok);
+}
+
+// Readies the connection for the copy: the program's functions for converting values, the
+// temporary table in memory, and a small page cache for the local database, whose pages
+// the copy reads once each (the file being built keeps the engine's usual cache).
+void prepareForCopy(TDbConnect& local) {
+    RegisterFieldFunctions(local);
+    local.Execute(QStringLiteral("pragma temp_store=memory"));
+    local.Execute(QStringLiteral("pragma main.cache_size=-500"));
+}
+
+// The chosen applicants are kept in a table of the connection's temporary database, so that
+// every statement selects by its index instead of compiling a list of all their identities.
+// Returns the condition that selects their rows.
+QString storeChosen(TDbConnect& local, const QStringList& ids) {
+    local.Execute(QStringLiteral("create temp table if not exists ledgerev_chosen "
+                                 "(f_id text collate nocase primary key)"));
+    local.Execute(QStringLiteral("delete from temp.ledgerev_chosen"));
+    QSqlQuery insert(local.Database());
+    if (!insert.prepare(QStringLiteral("insert or ignore into temp.ledgerev_chosen (f_id) "
+                                       "values (?)")))
+        throw statementFailure(insert);
+    for (const QString& id : ids) {
+        insert.bindValue(0, ValidText(id));
+        if (!insert.exec())
+            throw statementFailure(insert);
+    }
+    return QStringLiteral(" and f_id in (select f_id from temp.ledgerev_chosen)");
 }
 
 // Whether a chosen applicant lacks the end of the examination's validity.
@@ -400,7 +355,6 @@ bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
         reportFailure(QStringLiteral("没有选择数据上报路径。"));
         return false;
     }
-    const QString condition = SelectionCondition(ids);
     const QString folder = SubmissionFolder(chosenFolder);
     const QString target = folder + QLatin1Char('/') +
                            SubmissionFileName(firstLineText, ids.size()) + QStringLiteral(".mdb");
@@ -428,6 +382,10 @@ bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
         // statement that writes names the attached file.
         TDbConnect local;
         OpenLocalDatabase(local);
+        prepareForCopy(local);
+        local.BeginUnlessInContext();
+        const QString condition = storeChosen(local, ids);
+        local.CommitUnlessInContext();
         if (lacksValidity(local, condition)) {
             AskBox(QStringLiteral("上报的资料中，会计从业资格证号码无效"), Caption, BoxFlags::Ok);
             return false;
