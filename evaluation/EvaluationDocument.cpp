@@ -226,9 +226,10 @@ QStringList FillEvaluationDocument(const Tfrm_ps& window, WordDocument& document
     const QString born = trimmed(textOf(window, "edtborntime"));
     SetParagraphText(document, Place::BirthDate, born.size() == 10 ? DateWords(born) : born);
     SetParagraphText(document, 51, trimmed(textOf(window, "edtcym")));
-    // The picture goes straight into the document: the user's clipboard stays as it was.
-    if (const QImage picture = window.photo()->picture(); !picture.isNull())
-        InsertPicture(document, Place::Photo, picture);
+    // The stored JPEG goes straight into the document, neither decoded nor through the
+    // user's clipboard. Data that shows no picture in the window is left out here too.
+    if (!window.photo()->picture().isNull())
+        InsertPicture(document, Place::Photo, window.photo()->jpegData());
     SetParagraphText(document, 46, trimmed(textOf(window, "edtmz")));
     SetParagraphText(document, 44, trimmed(textOf(window, "edtsex")));
     SetParagraphText(document, 42, trimmed(textOf(window, "edtname")));

@@ -38,7 +38,7 @@ public:
     // The same for a picture given as the bytes of its file: a JPEG or PNG picture (a photo
     // as stored) goes into the package with those very bytes; a picture of another format
     // is converted to PNG.
-    void insertPicture(int ordinal, const QByteArray& encoded);
+    void insertPicture(int ordinal, const QByteArray& encoded) override;
 
     Place place(int ordinal) const;
     // The number of paragraphs directly inside the table cell that holds paragraph n (those

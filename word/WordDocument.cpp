@@ -18,3 +18,7 @@ void PasteIntoParagraph(WordDocument& document, int ordinal) {
 void InsertPicture(WordDocument& document, int ordinal, const QImage& picture) {
     document.insertPicture(ordinal, picture);
 }
+
+void InsertPicture(WordDocument& document, int ordinal, const QByteArray& encoded) {
+    document.insertPicture(ordinal, encoded);
+}

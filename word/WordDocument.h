@@ -42,9 +42,14 @@ public:
     // Replaces the content of paragraph n by the picture, scaled to fit its table cell; the
     // clipboard is not used.
     virtual void insertPicture(int ordinal, const QImage& picture) = 0;
+    // The same for a picture as it is stored: a JPEG or PNG goes into the document with its
+    // own bytes; a picture of another format is converted once; data that is no picture is
+    // refused.
+    virtual void insertPicture(int ordinal, const QByteArray& encoded) = 0;
 };
 
 // The two operations of the fill routines, named as the windows call them.
 void SetParagraphText(WordDocument& document, int ordinal, const QString& text);
 void PasteIntoParagraph(WordDocument& document, int ordinal);
 void InsertPicture(WordDocument& document, int ordinal, const QImage& picture);
+void InsertPicture(WordDocument& document, int ordinal, const QByteArray& encoded);

@@ -292,8 +292,8 @@ private Q_SLOTS:
                  u"负责人："_s + QString(35, u' ') + u" 年  月  日"_s);
     }
 
-    // The photo goes into paragraph 47 without the clipboard; without one, 47 keeps the
-    // template's text.
+    // The photo goes into paragraph 47 as stored, its JPEG bytes, without the clipboard;
+    // without one, 47 keeps the template's text.
     void photoLeavesTheClipboardAlone() {
         QApplication::clipboard()->setText(u"用户的剪贴板"_s);
         RecordingDocument without = RecordingDocument::fromDocx(templatePath());
@@ -306,8 +306,15 @@ private Q_SLOTS:
         RecordingDocument with = RecordingDocument::fromDocx(templatePath());
         FillEvaluationDocument(*window, with);
         QCOMPARE(with.templatePicture(47).size(), QSize(90, 120));
-        for (const RecordingDocument::Call& call : with.calls)
+        int pictures = 0;
+        for (const RecordingDocument::Call& call : with.calls) {
             QVERIFY(call.kind != RecordingDocument::Call::Kind::Paste);
+            if (call.kind == RecordingDocument::Call::Kind::Picture) {
+                ++pictures;
+                QCOMPARE(call.encoded, samplePhoto());
+            }
+        }
+        QCOMPARE(pictures, 1);
         QCOMPARE(QApplication::clipboard()->text(), u"用户的剪贴板"_s);
     }
 

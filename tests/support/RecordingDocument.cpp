@@ -39,7 +39,7 @@ QString RecordingDocument::paragraphText(int ordinal) const {
 
 void RecordingDocument::setParagraphText(int ordinal, const QString& text) {
     const qsizetype i = checkedIndex(ordinal);
-    calls.append({Call::Kind::SetText, ordinal, paragraphs_.at(i).templateOrdinal, text, {}});
+    calls.append({Call::Kind::SetText, ordinal, paragraphs_.at(i).templateOrdinal, text, {}, {}});
     if (paragraphs_.at(i).rowEnd)
         throw WordError(QStringLiteral("文档的第%1段是表格行的结束标记，不能写入").arg(ordinal));
     QString normalised = text;
@@ -60,9 +60,14 @@ void RecordingDocument::insertPicture(int ordinal, const QImage& picture) {
     putPicture(Call::Kind::Picture, ordinal, picture);
 }
 
-void RecordingDocument::putPicture(Call::Kind kind, int ordinal, const QImage& picture) {
+void RecordingDocument::insertPicture(int ordinal, const QByteArray& encoded) {
+    putPicture(Call::Kind::Picture, ordinal, QImage::fromData(encoded), encoded);
+}
+
+void RecordingDocument::putPicture(Call::Kind kind, int ordinal, const QImage& picture,
+                                   const QByteArray& encoded) {
     const qsizetype i = checkedIndex(ordinal);
-    calls.append({kind, ordinal, paragraphs_.at(i).templateOrdinal, {}, picture});
+    calls.append({kind, ordinal, paragraphs_.at(i).templateOrdinal, {}, picture, encoded});
     if (paragraphs_.at(i).rowEnd)
         throw WordError(QStringLiteral("文档的第%1段是表格行的结束标记，不能写入").arg(ordinal));
     if (picture.isNull())

@@ -21,7 +21,8 @@ public:
         int templateOrdinal = 0; // the template paragraph that stood there; 0 for an added one
         QString text;            // SetText: the text written
         QImage picture;          // Paste: the clipboard's picture at the time of the call;
-                                 // Picture: the picture given
+                                 // Picture: the picture given (decoded when given encoded)
+        QByteArray encoded;      // Picture given as stored: its bytes
     };
 
     // A document of paragraphCount empty paragraphs; rowEnds are the ordinals of row end marks.
@@ -36,6 +37,7 @@ public:
     void setParagraphText(int ordinal, const QString& text) override;
     void pasteIntoParagraph(int ordinal) override;
     void insertPicture(int ordinal, const QImage& picture) override;
+    void insertPicture(int ordinal, const QByteArray& encoded) override;
 
     // What now stands where the template had paragraph n: its text followed by the lines its
     // write added, joined with "\r", as the word processor shows them.
@@ -53,7 +55,8 @@ private:
         QImage picture;
     };
     qsizetype checkedIndex(int ordinal) const;
-    void putPicture(Call::Kind kind, int ordinal, const QImage& picture);
+    void putPicture(Call::Kind kind, int ordinal, const QImage& picture,
+                    const QByteArray& encoded = {});
     qsizetype indexOfTemplate(int templateOrdinal) const;
     QList<Paragraph> paragraphs_;
 };
