@@ -3,12 +3,13 @@
 #include "DocxPackage.h"
 
 #include <QBuffer>
+#include <QByteArrayMatcher>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <charconv>
 #include <pugixml.hpp>
 #include <vector>
 
@@ -39,8 +40,9 @@ struct ByteWriter : pugi::xml_writer {
     }
 };
 
-QByteArray serialise(const pugi::xml_document& doc) {
+QByteArray serialise(const pugi::xml_document& doc, qsizetype expectedSize = 0) {
     ByteWriter writer;
+    writer.bytes.reserve(expectedSize);
     doc.save(writer, "", pugi::format_raw, pugi::encoding_utf8);
     return writer.bytes;
 }
@@ -48,6 +50,15 @@ QByteArray serialise(const pugi::xml_document& doc) {
 void parsePart(pugi::xml_document& doc, const QByteArray& data, const QString& name) {
     const pugi::xml_parse_result result = doc.load_buffer(
         data.constData(), static_cast<size_t>(data.size()), ParseOptions, pugi::encoding_utf8);
+    if (!result)
+        throw WordError(QStringLiteral("文档中的%1已损坏").arg(name));
+}
+
+// Parses the text where it lies: the tree points into it, so it must outlive the tree and is
+// not the text any more afterwards.
+void parsePartInPlace(pugi::xml_document& doc, QByteArray& data, const QString& name) {
+    const pugi::xml_parse_result result = doc.load_buffer_inplace(
+        data.data(), static_cast<size_t>(data.size()), ParseOptions, pugi::encoding_utf8);
     if (!result)
         throw WordError(QStringLiteral("文档中的%1已损坏").arg(name));
 }
@@ -95,6 +106,12 @@ bool allowedInXml(char32_t c) {
 }
 
 QString withoutForbiddenCharacters(const QString& line) {
+    const auto allowed = [](QChar c) {
+        return !c.isSurrogate() && (c == QLatin1Char('\t') || allowedInXml(c.unicode()));
+    };
+    // The usual line has nothing to remove and is kept as it is.
+    if (std::all_of(line.begin(), line.end(), allowed))
+        return line;
     QString result;
     result.reserve(line.size());
     for (qsizetype i = 0; i < line.size(); ++i) {
@@ -112,20 +129,18 @@ QString withoutForbiddenCharacters(const QString& line) {
 // Splits text at every carriage return or line feed; a CR LF pair is one break.
 QStringList splitLines(const QString& text) {
     QStringList lines;
-    QString current;
+    qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines.append(current);
-            current.clear();
+            lines.append(text.mid(start, i - start));
             if (c == QLatin1Char('\r') && i + 1 < text.size() &&
                 text.at(i + 1) == QLatin1Char('\n'))
                 ++i;
-        } else {
-            current.append(c);
+            start = i + 1;
         }
     }
-    lines.append(current);
+    lines.append(text.mid(start));
     return lines;
 }
 
@@ -134,10 +149,10 @@ bool keptInParagraph(const pugi::xml_node& child) {
     return is(child, "w:pPr") || is(child, "w:bookmarkStart") || is(child, "w:bookmarkEnd");
 }
 
-void clearParagraph(pugi::xml_node paragraph) {
+void clearParagraph(pugi::xml_node paragraph, const pugi::xml_node& keep = {}) {
     std::vector<pugi::xml_node> removed;
     for (pugi::xml_node child : paragraph.children())
-        if (!keptInParagraph(child))
+        if (!keptInParagraph(child) && child != keep)
             removed.push_back(child);
     for (const pugi::xml_node& child : removed)
         paragraph.remove_child(child);
@@ -203,22 +218,56 @@ void copyRunProperties(const pugi::xml_node& paragraph, pugi::xml_node run) {
     fonts.attribute("w:hint") = "eastAsia";
 }
 
-void appendLine(pugi::xml_node paragraph, const pugi::xml_node& formatSource, const QString& line) {
+// Writes the line's text into the run, tabs as tabs; false when the line leaves nothing to
+// write.
+bool writeLine(pugi::xml_node run, const QString& line) {
     const QString clean = withoutForbiddenCharacters(line);
     if (clean.isEmpty())
-        return;
-    pugi::xml_node run = paragraph.append_child("w:r");
-    copyRunProperties(formatSource, run);
-    const QStringList pieces = clean.split(QLatin1Char('\t'));
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        if (i > 0)
-            run.append_child("w:tab");
-        if (pieces.at(i).isEmpty())
-            continue;
-        pugi::xml_node t = run.append_child("w:t");
-        t.append_attribute("xml:space") = "preserve";
-        t.text().set(pieces.at(i).toUtf8().constData());
+        return false;
+    for (qsizetype start = 0;;) {
+        const qsizetype tab = clean.indexOf(QLatin1Char('\t'), start);
+        const qsizetype end = tab < 0 ? clean.size() : tab;
+        if (end > start) {
+            pugi::xml_node t = run.append_child("w:t");
+            t.append_attribute("xml:space") = "preserve";
+            t.text().set(QStringView(clean).sliced(start, end - start).toUtf8().constData());
+        }
+        if (tab < 0)
+            return true;
+        run.append_child("w:tab");
+        start = tab + 1;
     }
+}
+
+// Appends a run of the line's text with the given character formatting (a w:rPr).
+void appendLine(pugi::xml_node paragraph, const pugi::xml_node& runProperties,
+                const QString& line) {
+    pugi::xml_node run = paragraph.append_child("w:r");
+    run.append_copy(runProperties);
+    if (!writeLine(run, line))
+        paragraph.remove_child(run);
+}
+
+// The highest identifier of the drawings (wp:docPr) in the text of a part; 0 when none.
+qint64 highestDrawingId(const QByteArray& content) {
+    static const QByteArrayMatcher drawing(QByteArrayLiteral("<wp:docPr"));
+    qint64 highest = 0;
+    for (qsizetype at = drawing.indexIn(content); at >= 0; at = drawing.indexIn(content, at + 1)) {
+        const qsizetype end = content.indexOf('>', at);
+        const QByteArrayView tag(content.constData() + at, (end < 0 ? content.size() : end) - at);
+        for (qsizetype i = tag.indexOf(" id="); i >= 0; i = tag.indexOf(" id=", i + 1)) {
+            const qsizetype first = i + 5;
+            qsizetype last = first;
+            while (last < tag.size() && tag[last] >= '0' && tag[last] <= '9')
+                ++last;
+            qint64 id = 0;
+            if (first <= tag.size() && (tag[first - 1] == '"' || tag[first - 1] == '\'') &&
+                last < tag.size() && tag[last] == tag[first - 1] &&
+                std::from_chars(tag.data() + first, tag.data() + last, id).ec == std::errc())
+                highest = std::max(highest, id);
+        }
+    }
+    return highest;
 }
 
 int intAttribute(const pugi::xml_node& node, const char* name, int fallback = 0) {
@@ -479,6 +528,10 @@ struct DocxDocument::Impl {
     DocxPackage package;
     QString mainPart;
     QString relationshipsPart;
+    // The main text the document's tree was parsed in.
+    QByteArray mainText;
+    // The highest drawing identifier of the main text as read.
+    qint64 mainTextDrawings = 0;
     pugi::xml_document document;
     pugi::xml_document relationships;
     pugi::xml_document contentTypes;
@@ -517,7 +570,9 @@ void DocxDocument::Impl::load() {
     }
     if (mainPart.isEmpty() || !package.contains(mainPart))
         throw WordError(QStringLiteral("文档中没有正文"));
-    parsePart(document, package.part(mainPart), mainPart);
+    mainText = package.part(mainPart);
+    mainTextDrawings = highestDrawingId(mainText);
+    parsePartInPlace(document, mainText, mainPart);
     if (!document.child("w:document").child("w:body"))
         throw WordError(QStringLiteral("文档的正文无法识别"));
     relationshipsPart = relationshipsPartOf(mainPart);
@@ -625,27 +680,14 @@ QString DocxDocument::Impl::addImagePart(const EncodedPicture& picture) {
 
 qint64 DocxDocument::Impl::takeDrawingId() {
     if (nextDrawing == 0) {
-        // Drawing identifiers are unique across the main text, headers, footers and notes:
-        // the main text's come from its tree, the other parts' from their text.
-        qint64 highest = 0;
-        const char* const drawingName = "wp:docPr";
-        document.child("w:document").find_node([&](const pugi::xml_node& node) {
-            if (is(node, drawingName))
-                highest = std::max<qint64>(highest, node.attribute("id").as_llong());
-            return false;
-        });
-        static const QRegularExpression idPattern(
-            QStringLiteral("<wp:docPr\\b[^>]*\\bid=\"(\\d+)\""));
-        for (const QString& name : package.partNames()) {
-            if (name == mainPart || !name.endsWith(QLatin1String(".xml")))
-                continue;
-            const QByteArray content = package.part(name);
-            if (!content.contains(drawingName))
-                continue;
-            auto it = idPattern.globalMatch(QString::fromUtf8(content));
-            while (it.hasNext())
-                highest = std::max(highest, it.next().captured(1).toLongLong());
-        }
+        // Drawing identifiers are unique across the main text, headers, footers and notes.
+        // Every drawing the document has came with its parts' text (the main text as read;
+        // the drawings inserted since take their identifiers from here), so the text tells
+        // the highest one without walking the tree.
+        qint64 highest = mainTextDrawings;
+        for (const QString& name : package.partNames())
+            if (name != mainPart && name.endsWith(QLatin1String(".xml")))
+                highest = std::max(highest, highestDrawingId(package.part(name)));
         nextDrawing = highest + 1;
     }
     return nextDrawing++;
@@ -671,7 +713,8 @@ std::unique_ptr<DocxDocument> DocxDocument::read(QIODevice* device) {
 
 void DocxDocument::save(QIODevice* device) const {
     DocxPackage out = d->package;
-    out.setPart(d->mainPart, serialise(d->document));
+    // Written text adds to the size the main text had.
+    out.setPart(d->mainPart, serialise(d->document, d->mainText.size() * 3 / 2));
     if (d->packagePartsChanged) {
         out.setPart(QStringLiteral("[Content_Types].xml"), serialise(d->contentTypes));
         out.setPart(d->relationshipsPart, serialise(d->relationships));
@@ -704,13 +747,14 @@ QString DocxDocument::paragraphText(int ordinal) const {
 
 void DocxDocument::setParagraphText(int ordinal, const QString& text) {
     pugi::xml_node p = d->paragraph(ordinal);
-    // The formatting the written runs copy is taken before the old content goes.
-    pugi::xml_document formatHolder;
-    pugi::xml_node format = formatHolder.append_copy(p);
-    clearParagraph(p);
+    // The character formatting every written run takes is made once, before the old content
+    // goes, in the run that takes the first line.
+    pugi::xml_node firstLineRun = p.append_child("w:r");
+    copyRunProperties(p, firstLineRun);
+    const pugi::xml_node format = firstLineRun.child("w:rPr");
+    clearParagraph(p, firstLineRun);
 
     const QStringList lines = splitLines(text);
-    appendLine(p, format, lines.first());
     const pugi::xml_node properties = p.child("w:pPr");
     pugi::xml_node previous = p;
     std::vector<Impl::Ordinal> added;
@@ -722,6 +766,8 @@ void DocxDocument::setParagraphText(int ordinal, const QString& text) {
         added.push_back({next, false});
         previous = next;
     }
+    if (!writeLine(firstLineRun, lines.first()))
+        p.remove_child(firstLineRun);
     // The new paragraphs follow the written one directly, so they take the ordinals after
     // it and every later ordinal moves on.
     d->ordinals.insert(d->ordinals.begin() + ordinal, added.begin(), added.end());

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <pugixml.hpp>
@@ -96,6 +97,8 @@ private Q_SLOTS:
     void pastingWithoutPictureIsRefused();
     void rejectsWhatIsNoWordDocument_data();
     void rejectsWhatIsNoWordDocument();
+    void damagedPackageIsRefusedNeverMisread();
+    void readsWhatAWordProcessorSaved();
     void saveReportsFailureAndReplacesTheFile();
 };
 
@@ -426,11 +429,73 @@ void DocxDocumentTest::rejectsWhatIsNoWordDocument_data() {
     DocxPackage broken = DocxPackage::fromBytes(FixtureDocx());
     broken.setPart(u"word/document.xml"_qs, "<w:document><w:body>");
     QTest::newRow("broken main part") << broken.toBytes();
+    // The main text's entry in the directory at the end says it inflates to 4 GB.
+    QByteArray huge = FixtureDocx();
+    const qsizetype mainEntry =
+        huge.lastIndexOf("PK\x01\x02", huge.lastIndexOf("word/document.xml"));
+    huge.replace(mainEntry + 24, 4, "\xFF\xFF\xFF\xFF");
+    QTest::newRow("a part said to hold 4 GB") << huge;
 }
 
 void DocxDocumentTest::rejectsWhatIsNoWordDocument() {
     QFETCH(QByteArray, bytes);
     QVERIFY_THROWS_EXCEPTION(WordError, OpenBytes(bytes));
+}
+
+// Every truncation and a few hundred changed bytes of a saved document either open as a
+// document or are refused with WordError: the reader never reads past its input.
+void DocxDocumentTest::damagedPackageIsRefusedNeverMisread() {
+    auto doc = OpenBytes(FixtureDocx());
+    doc->setParagraphText(2, u"值"_qs);
+    doc->insertPicture(13, Picture(8, 8));
+    const QByteArray saved = SaveBytes(*doc);
+    QList<QByteArray> damaged;
+    for (qsizetype size = 0; size < saved.size(); size += 7)
+        damaged.append(saved.left(size));
+    QRandomGenerator random(19);
+    for (int i = 0; i < 400; ++i) {
+        QByteArray changed = saved;
+        changed[random.bounded(int(saved.size()))] = char(random.bounded(256));
+        damaged.append(changed);
+    }
+    int refused = 0;
+    for (const QByteArray& bytes : std::as_const(damaged)) {
+        try {
+            auto opened = OpenBytes(bytes);
+            for (int n = 1; n <= opened->paragraphCount(); ++n)
+                opened->paragraphText(n);
+            SaveBytes(*opened);
+        } catch (const WordError&) {
+            ++refused;
+        }
+    }
+    QVERIFY(refused > saved.size() / 7);
+}
+
+// A word processor writes the sizes of each part after its data (data descriptors), not in
+// the part's header: such a document is read, filled and saved, its other parts unchanged.
+void DocxDocumentTest::readsWhatAWordProcessorSaved() {
+    const QString path = qEnvironmentVariable("LEDGEREV_SOURCE_DIR") +
+                         u"/tests/word/files/form-saved-by-a-word-processor.docx"_qs;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    auto doc = OpenBytes(original);
+    QVERIFY(doc->paragraphCount() > 400);
+    const QString before = doc->paragraphText(42);
+    doc->setParagraphText(42, u"王五"_qs);
+    const QByteArray saved = SaveBytes(*doc);
+
+    auto reopened = OpenBytes(saved);
+    QCOMPARE(reopened->paragraphText(42), u"王五"_qs);
+    QCOMPARE(reopened->paragraphCount(), doc->paragraphCount());
+    const DocxPackage was = DocxPackage::fromBytes(original);
+    const DocxPackage is = DocxPackage::fromBytes(saved);
+    QCOMPARE(is.partNames(), was.partNames());
+    for (const QString& name : was.partNames())
+        if (name != u"word/document.xml"_qs)
+            QVERIFY2(is.part(name) == was.part(name), qPrintable(name));
+    QVERIFY(before != u"王五"_qs);
 }
 
 void DocxDocumentTest::saveReportsFailureAndReplacesTheFile() {
