@@ -1,6 +1,6 @@
 // Cost of filling the evaluation form the way the evaluation table's document does: every
 // value cell, every tenth of them with a multi-line value, and the photo (a JPEG of about
-// 30 KB, as stored), then saving the document. Compared in one run, the two alternated,
+// 50 KB, as stored), then saving the document. Compared in one run, the two alternated,
 // with python-docx doing the same writes on the same template (fill_form_python_docx.py
 // beside this file) when it is installed, and counted in instructions with valgrind's
 // callgrind when that is installed.
