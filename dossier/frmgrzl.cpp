@@ -13,6 +13,7 @@
 #include "Prompter.h"
 #include "Statements.h"
 #include "SystemInfo.h"
+#include "ToolBarRow.h"
 #include "UiFont.h"
 #include "WorkWindows.h"
 
@@ -67,20 +68,15 @@ QLabel* fieldLabel(const QString& caption, QWidget* field, QWidget* parent) {
     return result;
 }
 
-template <class W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QLineEdit* lineEdit(const char* name, int maxLength, QWidget* parent) {
-    auto* edit = named(new QLineEdit(parent), name);
+    auto* edit = Named(new QLineEdit(parent), name);
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
     return edit;
 }
 
 QComboBox* comboBox(const char* name, QWidget* parent, bool editable = false) {
-    auto* combo = named(new QComboBox(parent), name);
+    auto* combo = Named(new QComboBox(parent), name);
     combo->setEditable(editable);
     combo->setMinimumContentsLength(4);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -159,7 +155,7 @@ void Tfrm_grzl::buildUi() {
     layout->addWidget(buildToolBar());
     layout->addWidget(buildSheetButtons());
 
-    auto* panel = named(new QFrame(this), "pnlMain");
+    auto* panel = Named(new QFrame(this), "pnlMain");
     panel->setFrameShape(QFrame::StyledPanel);
     auto* panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(2, 2, 2, 2);
@@ -192,65 +188,56 @@ void Tfrm_grzl::buildUi() {
 }
 
 QWidget* Tfrm_grzl::buildToolBar() {
-    auto* bar = named(new QWidget(this), "ToolBar1");
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(0);
-    auto addButton = [&](const char* name, const QString& caption, const QString& hint,
-                         QStyle::StandardPixmap icon, bool shown, void (Tfrm_grzl::*handler)()) {
-        auto* button = named(new QToolButton(bar), name);
-        button->setText(caption);
-        button->setToolTip(hint);
-        button->setIcon(style()->standardIcon(icon));
-        button->setIconSize(QSize(20, 20));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setMinimumWidth(48);
-        button->setVisible(shown);
-        if (handler)
-            connect(button, &QToolButton::clicked, this, handler);
-        row->addWidget(button);
-        return button;
-    };
-    addButton("c_tolprint", QStringLiteral("打印"), QStringLiteral("打印(ctrl+P)"),
-              QStyle::SP_FileDialogDetailedView, false, nullptr);
-    addButton("c_tolpreview", QStringLiteral("预览"), QStringLiteral("预览"),
-              QStyle::SP_FileDialogContentsView, false, nullptr);
-    addButton("c_tolnew", QStringLiteral("新增"), QStringLiteral("新增(ctrl+N)"),
-              QStyle::SP_FileIcon, true, &Tfrm_grzl::c_tolnewClick);
-    addButton("c_save", QStringLiteral("保存"), QStringLiteral("保存(ctrl+s)"),
-              QStyle::SP_DialogSaveButton, true, &Tfrm_grzl::c_saveClick);
-    addButton("c_toldel", QStringLiteral("删除"), QStringLiteral("删除"), QStyle::SP_TrashIcon,
-              true, &Tfrm_grzl::c_toldelClick);
-    addButton("c_tolfind", QStringLiteral("查找"), QStringLiteral("查找(ctrl+F)"),
-              QStyle::SP_FileDialogContentsView, true, &Tfrm_grzl::c_tolfindClick);
-    c_tolML = addButton("c_tolML", QStringLiteral("首条"), QStringLiteral("最前"),
-                        QStyle::SP_MediaSkipBackward, true, &Tfrm_grzl::c_tolMLClick);
-    c_tolL = addButton("c_tolL", QStringLiteral("上条"), QStringLiteral("前一(ALT+SPACE)"),
-                       QStyle::SP_MediaSeekBackward, true, &Tfrm_grzl::c_tolLClick);
-    c_tolR = addButton("c_tolR", QStringLiteral("下条"), QStringLiteral("后一(SPACE)"),
-                       QStyle::SP_MediaSeekForward, true, &Tfrm_grzl::c_tolRClick);
-    c_tolMR = addButton("c_tolMR", QStringLiteral("末条"), QStringLiteral("最后"),
-                        QStyle::SP_MediaSkipForward, true, &Tfrm_grzl::c_tolMRClick);
-    addButton("c_toldataout", QStringLiteral("上报"), QStringLiteral("数据导出(ctrl+O)"),
-              QStyle::SP_ArrowUp, true, &Tfrm_grzl::c_toldataoutClick);
-    addButton("c_tolcheck", QStringLiteral("检查"), QStringLiteral("完整性检查(ctrl+K)"),
-              QStyle::SP_DialogApplyButton, true, &Tfrm_grzl::c_tolcheckClick);
-    addButton("c_tolnextyear", ApplicantCarryForward::CommandCaption,
-              QStringLiteral("把本人的资料复制到新的评审年度"), QStyle::SP_ArrowForward, true,
-              &Tfrm_grzl::c_tolnextyearClick);
-    addButton("c_tolexit", QStringLiteral("退出"), QStringLiteral("返回"),
-              QStyle::SP_DialogCloseButton, true, &Tfrm_grzl::c_tolexitClick);
-    row->addStretch(1);
+    auto* bar = new ToolBarRow(this, 48);
+    // The print commands are there but hidden.
+    bar->addButton(QStringLiteral("c_tolprint"), QStringLiteral("打印"),
+                   QStringLiteral("打印(ctrl+P)"), QStyle::SP_FileDialogDetailedView)
+        ->setVisible(false);
+    bar->addButton(QStringLiteral("c_tolpreview"), QStringLiteral("预览"), QStringLiteral("预览"),
+                   QStyle::SP_FileDialogContentsView)
+        ->setVisible(false);
+    bar->addButton(QStringLiteral("c_tolnew"), QStringLiteral("新增"),
+                   QStringLiteral("新增(ctrl+N)"), QStyle::SP_FileIcon, this,
+                   &Tfrm_grzl::c_tolnewClick);
+    bar->addButton(QStringLiteral("c_save"), QStringLiteral("保存"), QStringLiteral("保存(ctrl+s)"),
+                   QStyle::SP_DialogSaveButton, this, &Tfrm_grzl::c_saveClick);
+    bar->addButton(QStringLiteral("c_toldel"), QStringLiteral("删除"), QStringLiteral("删除"),
+                   QStyle::SP_TrashIcon, this, &Tfrm_grzl::c_toldelClick);
+    bar->addButton(QStringLiteral("c_tolfind"), QStringLiteral("查找"),
+                   QStringLiteral("查找(ctrl+F)"), QStyle::SP_FileDialogContentsView, this,
+                   &Tfrm_grzl::c_tolfindClick);
+    c_tolML =
+        bar->addButton(QStringLiteral("c_tolML"), QStringLiteral("首条"), QStringLiteral("最前"),
+                       QStyle::SP_MediaSkipBackward, this, &Tfrm_grzl::c_tolMLClick);
+    c_tolL = bar->addButton(QStringLiteral("c_tolL"), QStringLiteral("上条"),
+                            QStringLiteral("前一(ALT+SPACE)"), QStyle::SP_MediaSeekBackward, this,
+                            &Tfrm_grzl::c_tolLClick);
+    c_tolR = bar->addButton(QStringLiteral("c_tolR"), QStringLiteral("下条"),
+                            QStringLiteral("后一(SPACE)"), QStyle::SP_MediaSeekForward, this,
+                            &Tfrm_grzl::c_tolRClick);
+    c_tolMR =
+        bar->addButton(QStringLiteral("c_tolMR"), QStringLiteral("末条"), QStringLiteral("最后"),
+                       QStyle::SP_MediaSkipForward, this, &Tfrm_grzl::c_tolMRClick);
+    bar->addButton(QStringLiteral("c_toldataout"), QStringLiteral("上报"),
+                   QStringLiteral("数据导出(ctrl+O)"), QStyle::SP_ArrowUp, this,
+                   &Tfrm_grzl::c_toldataoutClick);
+    bar->addButton(QStringLiteral("c_tolcheck"), QStringLiteral("检查"),
+                   QStringLiteral("完整性检查(ctrl+K)"), QStyle::SP_DialogApplyButton, this,
+                   &Tfrm_grzl::c_tolcheckClick);
+    bar->addButton(QStringLiteral("c_tolnextyear"), ApplicantCarryForward::CommandCaption,
+                   QStringLiteral("把本人的资料复制到新的评审年度"), QStyle::SP_ArrowForward, this,
+                   &Tfrm_grzl::c_tolnextyearClick);
+    bar->addButton(QStringLiteral("c_tolexit"), QStringLiteral("退出"), QStringLiteral("返回"),
+                   QStyle::SP_DialogCloseButton, this, &Tfrm_grzl::c_tolexitClick);
+    bar->row()->addStretch(1);
     // Says that the last save succeeded, until the next change.
-    labSaved = named(new QLabel(bar), "labSaved");
+    labSaved = Named(new QLabel(bar), "labSaved");
     labSaved->setStyleSheet(QStringLiteral("color: darkgreen;"));
-    row->addWidget(labSaved);
-    row->addSpacing(8);
+    bar->row()->addWidget(labSaved);
+    bar->row()->addSpacing(8);
 
     auto addAction = [this](const char* name, const QKeySequence& keys) {
-        auto* action = named(new QAction(this), name);
+        auto* action = Named(new QAction(this), name);
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WindowShortcut);
         QWidget::addAction(action);
@@ -277,7 +264,7 @@ QWidget* Tfrm_grzl::buildSheetButtons() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     auto addSheet = [&](const char* name, const QString& caption, void (Tfrm_grzl::*handler)()) {
-        auto* button = named(new QPushButton(caption, strip), name);
+        auto* button = Named(new QPushButton(caption, strip), name);
         button->setFlat(true);
         QPalette palette = button->palette();
         palette.setColor(QPalette::ButtonText, Maroon);
@@ -298,7 +285,7 @@ QWidget* Tfrm_grzl::buildSheetButtons() {
     sbut3 = addSheet("sbut3", QStringLiteral("推荐意见表"), &Tfrm_grzl::sbut3Click);
     sbut4 = addSheet("sbut4", QStringLiteral("个人评审表"), &Tfrm_grzl::sbut4Click);
     auto* hint =
-        named(new QLabel(QStringLiteral("先保存基本资料，才能填写个人简明表、单位简介、推荐意见表、"
+        Named(new QLabel(QStringLiteral("先保存基本资料，才能填写个人简明表、单位简介、推荐意见表、"
                                         "个人评审表，这些都跟审核有密切关系"),
                          strip),
               "labHint");
@@ -317,7 +304,7 @@ QWidget* Tfrm_grzl::buildBasicData() {
     // Room for all 18 characters of a card number.
     edtcard->setMinimumWidth(
         edtcard->fontMetrics().horizontalAdvance(QStringLiteral("00000000000000000X")) + 12);
-    dateborn = named(new DateBox(box), "dateborn");
+    dateborn = Named(new DateBox(box), "dateborn");
     cmbarea = comboBox("cmbarea", box);
     cmbdwlb = comboBox("cmbdwlb", box);
     int column = 0;
@@ -369,8 +356,8 @@ QWidget* Tfrm_grzl::buildEducation() {
     row->addWidget(caption);
     auto* grids = new QVBoxLayout;
     grids->setSpacing(0);
-    dtlXL1 = named(new FlatGrid(LevelColumns(), box), "dtlXL1");
-    dtlXL2 = named(new FlatGrid(SecondDegreeColumns(), box), "dtlXL2");
+    dtlXL1 = Named(new FlatGrid(LevelColumns(), box), "dtlXL1");
+    dtlXL2 = Named(new FlatGrid(SecondDegreeColumns(), box), "dtlXL2");
     QFont headerFont = font();
     headerFont.setPixelSize(13);
     dtlXL1->horizontalHeader()->setFont(headerFont);
@@ -398,25 +385,25 @@ QWidget* Tfrm_grzl::buildTitles() {
     QGridLayout* grid = tightGrid(box);
 
     cmbnowzc = comboBox("cmbnowzc", box);
-    dtpzctime = named(new DateBox(box), "dtpzctime");
+    dtpzctime = Named(new DateBox(box), "dtpzctime");
     edtzccode = lineEdit("edtzccode", 50, box);
     cmbOldZC = comboBox("cmbOldZC", box);
     cmbOldZC->addItems(
         {QStringLiteral("经济师"), QStringLiteral("统计师"), QStringLiteral("其他")});
     cmbOldZC->setCurrentIndex(-1);
-    dtpoldzctime = named(new DateBox(box), "dtpoldzctime");
+    dtpoldzctime = Named(new DateBox(box), "dtpoldzctime");
     edtoldzccode = lineEdit("edtoldzccode", 50, box);
-    dtpworktime = named(new DateBox(box), "dtpworktime");
+    dtpworktime = Named(new DateBox(box), "dtpworktime");
     cmbXdwjb = comboBox("cmbXdwjb", box);
     edtNowBus = lineEdit("edtNowBus", 0, box);
-    dtpbustime = named(new DateBox(box), "dtpbustime");
-    edtresult = named(new NumericEdit(2, false, box), "edtresult");
+    dtpbustime = Named(new DateBox(box), "dtpbustime");
+    edtresult = Named(new NumericEdit(2, false, box), "edtresult");
     edtresult->setText(QStringLiteral("0.00"));
     edtKSHGZH = lineEdit("edtKSHGZH", 0, box);
     cmbpg = comboBox("cmbpg", box);
-    dpePGTJ = named(new PopupEdit(box), "dpePGTJ");
+    dpePGTJ = Named(new PopupEdit(box), "dpePGTJ");
     edtkjhao = lineEdit("edtkjhao", 50, box);
-    dtpkjtime = named(new DateBox(box), "dtpkjtime");
+    dtpkjtime = Named(new DateBox(box), "dtpkjtime");
     cmbKjzwxz = comboBox("cmbKjzwxz", box);
 
     const QList<QList<std::pair<QString, QWidget*>>> rows = {
@@ -499,22 +486,22 @@ QWidget* Tfrm_grzl::buildWorks() {
         column->addLayout(row);
     };
 
-    dtlDBZ = named(new FlatGrid(RepresentativeWorkColumns(), box), "dtlDBZ");
+    dtlDBZ = Named(new FlatGrid(RepresentativeWorkColumns(), box), "dtlDBZ");
     dtlDBZ->verticalHeader()->setDefaultSectionSize(23);
     dtlDBZ->setCellText(dtlDBZ->appendRow(), Works::Index, QStringLiteral("1"));
     dtlDBZ->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     fitRows(dtlDBZ, 1);
     // Room for the horizontal scroll bar under the single row.
     dtlDBZ->setFixedHeight(dtlDBZ->height() + style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-    dtlWZ = named(new FlatGrid(ArticleColumns(), box), "dtlWZ");
+    dtlWZ = Named(new FlatGrid(ArticleColumns(), box), "dtlWZ");
     dtlWZ->horizontalHeader()->setVisible(false);
     dtlWZ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    dtlZZ = named(new FlatGrid(BookColumns(), box), "dtlZZ");
+    dtlZZ = Named(new FlatGrid(BookColumns(), box), "dtlZZ");
     dtlZZ->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    wzAdd = named(new QPushButton(QStringLiteral("增一行"), box), "wzAdd");
-    wzDel = named(new QPushButton(QStringLiteral("删一行"), box), "wzDel");
-    zzAdd = named(new QPushButton(QStringLiteral("增一行"), box), "zzAdd");
-    zzDel = named(new QPushButton(QStringLiteral("删一行"), box), "zzDel");
+    wzAdd = Named(new QPushButton(QStringLiteral("增一行"), box), "wzAdd");
+    wzDel = Named(new QPushButton(QStringLiteral("删一行"), box), "wzDel");
+    zzAdd = Named(new QPushButton(QStringLiteral("增一行"), box), "zzAdd");
+    zzDel = Named(new QPushButton(QStringLiteral("删一行"), box), "zzDel");
     for (auto [button, kind] : {std::pair{wzAdd, 2}, {wzDel, 2}, {zzAdd, 3}, {zzDel, 3}})
         button->setProperty("tag", kind);
     connect(wzAdd, &QPushButton::clicked, this, &Tfrm_grzl::ClickAddRow);
@@ -534,14 +521,14 @@ QWidget* Tfrm_grzl::buildWorks() {
 }
 
 QWidget* Tfrm_grzl::buildCasePanel() {
-    auto* panel = named(new QFrame(this), "panKjal");
+    auto* panel = Named(new QFrame(this), "panKjal");
     panel->setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(4, 2, 4, 2);
     row->addWidget(new QLabel(QStringLiteral(" 会计案例标题："), panel));
     edt_Kjal = lineEdit("edt_Kjal", 0, panel);
     row->addWidget(edt_Kjal, 1);
-    sbut5 = named(new QPushButton(QStringLiteral("贴入会计案例内容"), panel), "sbut5");
+    sbut5 = Named(new QPushButton(QStringLiteral("贴入会计案例内容"), panel), "sbut5");
     QPalette palette = sbut5->palette();
     palette.setColor(QPalette::ButtonText, Maroon);
     sbut5->setPalette(palette);
@@ -551,7 +538,7 @@ QWidget* Tfrm_grzl::buildCasePanel() {
 }
 
 void Tfrm_grzl::buildPickListGrid() {
-    dtlPGTJ = named(new QTableWidget(0, 3), "dtlPGTJ");
+    dtlPGTJ = Named(new QTableWidget(0, 3), "dtlPGTJ");
     dtlPGTJ->setHorizontalHeaderLabels(
         {QStringLiteral("■"), QStringLiteral("条件"), QStringLiteral("选择")});
     dtlPGTJ->horizontalHeaderItem(0)->setData(Qt::UserRole, QStringLiteral("dgcCode"));
@@ -573,17 +560,17 @@ void Tfrm_grzl::buildPickListGrid() {
 }
 
 void Tfrm_grzl::buildFindPanel() {
-    panfindform = named(new QFrame(this), "panfindform");
+    panfindform = Named(new QFrame(this), "panfindform");
     panfindform->setFrameShape(QFrame::StyledPanel);
     QGridLayout* grid = tightGrid(panfindform);
     grid->setContentsMargins(12, 12, 12, 12);
     grid->setVerticalSpacing(8);
-    rdbutname = named(new QRadioButton(QStringLiteral("姓名："), panfindform), "rdbutname");
-    rdbutcard = named(new QRadioButton(QStringLiteral("身份证号："), panfindform), "rdbutcard");
+    rdbutname = Named(new QRadioButton(QStringLiteral("姓名："), panfindform), "rdbutname");
+    rdbutcard = Named(new QRadioButton(QStringLiteral("身份证号："), panfindform), "rdbutcard");
     edtfindname = lineEdit("edtfindname", 0, panfindform);
     edtfindcard = lineEdit("edtfindcard", 21, panfindform);
-    butok = named(new QPushButton(QStringLiteral("确定"), panfindform), "butok");
-    butexit = named(new QPushButton(QStringLiteral("取消"), panfindform), "butexit");
+    butok = Named(new QPushButton(QStringLiteral("确定"), panfindform), "butok");
+    butexit = Named(new QPushButton(QStringLiteral("取消"), panfindform), "butexit");
     butok->setAutoDefault(false);
     butexit->setAutoDefault(false);
     grid->addWidget(rdbutname, 0, 0);

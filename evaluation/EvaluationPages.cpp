@@ -4,6 +4,7 @@
 #include "NumericEdit.h"
 #include "OptionalDateBox.h"
 #include "PhotoBox.h"
+#include "ToolBarRow.h"
 #include "frmps.h"
 
 #include <QAction>
@@ -36,11 +37,6 @@ QLabel* rightLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-template <class W> W* named(W* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
 void showReadOnly(QWidget* box) {
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, ReadOnlyBackground);
@@ -49,7 +45,7 @@ void showReadOnly(QWidget* box) {
 }
 
 QLineEdit* lineEdit(const QString& name, bool readOnly, int maxLength, QWidget* parent) {
-    auto* edit = named(new QLineEdit(parent), name);
+    auto* edit = Named(new QLineEdit(parent), name);
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
     if (readOnly) {
@@ -60,7 +56,7 @@ QLineEdit* lineEdit(const QString& name, bool readOnly, int maxLength, QWidget* 
 }
 
 QPlainTextEdit* memo(const QString& name, bool readOnly, QWidget* parent) {
-    auto* box = named(new QPlainTextEdit(parent), name);
+    auto* box = Named(new QPlainTextEdit(parent), name);
     box->setTabChangesFocus(true);
     box->setMinimumHeight(44);
     if (readOnly) {
@@ -72,7 +68,7 @@ QPlainTextEdit* memo(const QString& name, bool readOnly, QWidget* parent) {
 
 // Opinion boxes hold plain text with both scroll bars.
 QTextEdit* opinionBox(const QString& name, QWidget* parent) {
-    auto* box = named(new QTextEdit(parent), name);
+    auto* box = Named(new QTextEdit(parent), name);
     box->setAcceptRichText(false);
     box->setTabChangesFocus(true);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -83,7 +79,7 @@ QTextEdit* opinionBox(const QString& name, QWidget* parent) {
 
 // The page control shows its eleven tabs on two rows of buttons above the pages.
 QWidget* tabRows(QTabWidget* pages, QWidget* parent) {
-    auto* strip = named(new QWidget(parent), QStringLiteral("rzpgTabs"));
+    auto* strip = Named(new QWidget(parent), QStringLiteral("rzpgTabs"));
     auto* grid = new QGridLayout(strip);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(1);
@@ -119,11 +115,11 @@ void Tfrm_ps::buildUi() {
     layout->setSpacing(2);
     layout->addWidget(buildToolBar());
 
-    rzpg = named(new QTabWidget(this), QStringLiteral("rzpg"));
-    dxtreepopu = named(new QMenu(this), QStringLiteral("dxtreepopu"));
+    rzpg = Named(new QTabWidget(this), QStringLiteral("rzpg"));
+    dxtreepopu = Named(new QMenu(this), QStringLiteral("dxtreepopu"));
     auto* Naddnew =
-        named(dxtreepopu->addAction(QStringLiteral("新增一行")), QStringLiteral("Naddnew"));
-    auto* Ndel = named(dxtreepopu->addAction(QStringLiteral("删除一行")), QStringLiteral("Ndel"));
+        Named(dxtreepopu->addAction(QStringLiteral("新增一行")), QStringLiteral("Naddnew"));
+    auto* Ndel = Named(dxtreepopu->addAction(QStringLiteral("删除一行")), QStringLiteral("Ndel"));
     connect(Naddnew, &QAction::triggered, this, &Tfrm_ps::NaddnewClick);
     connect(Ndel, &QAction::triggered, this, &Tfrm_ps::NdelClick);
 
@@ -170,17 +166,12 @@ void Tfrm_ps::buildUi() {
 }
 
 QWidget* Tfrm_ps::buildToolBar() {
-    auto* bar = named(new QToolBar(this), QStringLiteral("ToolBar1"));
+    auto* bar = Named(new QToolBar(this), QStringLiteral("ToolBar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setIconSize(QSize(20, 20));
     auto addButton = [bar](const QString& name, const QString& text, const QString& hint,
                            QStyle::StandardPixmap icon) {
-        auto* button = named(new QToolButton(bar), name);
-        button->setText(text);
-        button->setToolTip(hint);
-        button->setIcon(bar->style()->standardIcon(icon));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true);
+        QToolButton* button = MakeToolButton(bar, name, text, hint, icon);
         bar->addWidget(button);
         return button;
     };
@@ -188,7 +179,7 @@ QWidget* Tfrm_ps::buildToolBar() {
     // the shortcuts reach the focused control, which cuts, copies and pastes by itself.
     auto editAction = [this](const QString& name, const QString& text, const QString& hint,
                              const QKeySequence& shortcut) {
-        auto* action = named(new QAction(text, this), name);
+        auto* action = Named(new QAction(text, this), name);
         action->setToolTip(hint);
         action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WidgetShortcut);
@@ -236,13 +227,13 @@ QWidget* Tfrm_ps::buildToolBar() {
     c_tolexit = addButton(QStringLiteral("c_tolexit"), QStringLiteral("退出"),
                           QStringLiteral("返回"), QStyle::SP_DialogCloseButton);
     bar->addSeparator();
-    labPages = named(new QLabel(QStringLiteral("总共有11张表页，全部要上报"), bar),
+    labPages = Named(new QLabel(QStringLiteral("总共有11张表页，全部要上报"), bar),
                      QStringLiteral("labPages"));
     labPages->setStyleSheet(QStringLiteral("color: #c00000;"));
     labPages->setContentsMargins(12, 0, 0, 0);
     bar->addWidget(labPages);
 
-    actsave = named(new QAction(QStringLiteral("保存"), this), QStringLiteral("actsave"));
+    actsave = Named(new QAction(QStringLiteral("保存"), this), QStringLiteral("actsave"));
     actsave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     addAction(actsave);
 
@@ -272,7 +263,7 @@ QWidget* Tfrm_ps::buildBasicPage() {
         const char* label;
         bool readOnly;
     };
-    edtbzgz = named(new NumericEdit(2, true, page), QStringLiteral("edtbzgz"));
+    edtbzgz = Named(new NumericEdit(2, true, page), QStringLiteral("edtbzgz"));
     edtbzgz->setMaxLength(26);
     const Box boxes[] = {{&edtname, "edtname", "姓  名：", true},
                          {&edtsex, "edtsex", "性    别：", true},
@@ -295,7 +286,7 @@ QWidget* Tfrm_ps::buildBasicPage() {
     }
 
     auto* education =
-        named(new QGroupBox(QStringLiteral("最高学历"), page), QStringLiteral("GroupBox1"));
+        Named(new QGroupBox(QStringLiteral("最高学历"), page), QStringLiteral("GroupBox1"));
     auto* educationGrid = new QGridLayout(education);
     educationGrid->setHorizontalSpacing(6);
     const std::pair<QLineEdit**, std::pair<const char*, const char*>> educationBoxes[] = {
@@ -346,11 +337,11 @@ QWidget* Tfrm_ps::buildBasicPage() {
     auto* photoColumn = new QVBoxLayout;
     photoColumn->setSpacing(2);
     auto* hint =
-        named(new QLabel(QStringLiteral("  双击导入照片                  单击右键取消图片"), page),
+        Named(new QLabel(QStringLiteral("  双击导入照片                  单击右键取消图片"), page),
               QStringLiteral("labPhotoHint"));
     hint->setStyleSheet(QStringLiteral("color: #0000c0;"));
     photoColumn->addWidget(hint, 0, Qt::AlignHCenter);
-    img_zp = named(new PhotoBox(page), QStringLiteral("img_zp"));
+    img_zp = Named(new PhotoBox(page), QStringLiteral("img_zp"));
     img_zp->setFixedSize(132, 170);
     photoColumn->addWidget(img_zp, 0, Qt::AlignHCenter);
     photoColumn->addStretch(1);
@@ -449,7 +440,7 @@ QGroupBox* Tfrm_ps::buildOpinionBlock(int index, QWidget* parent) {
     }
     row->addSpacing(30);
     row->addWidget(new QLabel(QStringLiteral("日期："), group));
-    block.date = named(new OptionalDateBox(group), QString::fromUtf8(shape.dateName));
+    block.date = Named(new OptionalDateBox(group), QString::fromUtf8(shape.dateName));
     block.date->setFixedWidth(120);
     block.dateColumn = QString::fromUtf8(shape.dateColumn);
     row->addWidget(block.date);
@@ -497,7 +488,7 @@ QWidget* Tfrm_ps::buildApprovalPage() {
     auto* counts = new QHBoxLayout;
     auto countBox = [committee, counts](const QString& label, const QString& name) {
         counts->addWidget(new QLabel(label, committee));
-        auto* box = named(new NumericEdit(0, true, committee), name);
+        auto* box = Named(new NumericEdit(0, true, committee), name);
         box->setFixedWidth(60);
         counts->addWidget(box);
         counts->addSpacing(16);
@@ -515,7 +506,7 @@ QWidget* Tfrm_ps::buildApprovalPage() {
     layout->addWidget(committee, 1);
 
     // The department's approval reads as one sentence over four lines.
-    auto* approval = named(new QGroupBox(QStringLiteral("人事或职改部门审批意见"), page),
+    auto* approval = Named(new QGroupBox(QStringLiteral("人事或职改部门审批意见"), page),
                            QStringLiteral("grpApproval"));
     approval->setAlignment(Qt::AlignHCenter);
     auto* lines = new QVBoxLayout(approval);
@@ -535,15 +526,15 @@ QWidget* Tfrm_ps::buildApprovalPage() {
     edtRy = lineEdit(QStringLiteral("edtRy"), true, 0, approval);
     edtRy->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     edtRy->setFixedWidth(130);
-    zgqrdate = named(new OptionalDateBox(approval), QStringLiteral("zgqrdate"));
+    zgqrdate = Named(new OptionalDateBox(approval), QStringLiteral("zgqrdate"));
     zgqrdate->setFixedWidth(120);
     edtpwh = lineEdit(QStringLiteral("edtpwh"), false, 0, approval);
     edtpwh->setFixedWidth(90);
-    edtzi = named(new NumericEdit(0, true, approval), QStringLiteral("edtzi"));
+    edtzi = Named(new NumericEdit(0, true, approval), QStringLiteral("edtzi"));
     edtzi->setFixedWidth(50);
     edthao = lineEdit(QStringLiteral("edthao"), false, 0, approval);
     edthao->setFixedWidth(60);
-    rsbmDate = named(new OptionalDateBox(approval), QStringLiteral("rsbmDate"));
+    rsbmDate = Named(new OptionalDateBox(approval), QStringLiteral("rsbmDate"));
     rsbmDate->setFixedWidth(120);
     sentenceLine({text(QStringLiteral("经研究，批准确认")), edtRy, text(QStringLiteral("同志"))});
     sentenceLine({text(QStringLiteral("高级会计师")),

@@ -13,6 +13,7 @@
 #include "SubmissionExport.h"
 #include "SubmissionImport.h"
 #include "SystemInfo.h"
+#include "ToolBarRow.h"
 #include "UiFont.h"
 #include "frmcomplete.h"
 #include "frmpath.h"
@@ -43,12 +44,7 @@ const QString Caption = QStringLiteral("提示信息");
 
 QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& caption,
                         const QString& hint, QStyle::StandardPixmap icon) {
-    auto* button = new QToolButton(bar);
-    button->setObjectName(name);
-    button->setText(caption);
-    button->setToolTip(hint);
-    button->setIcon(bar->style()->standardIcon(icon));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QToolButton* button = MakeToolButton(bar, name, caption, hint, icon);
     bar->addWidget(button);
     return button;
 }

@@ -10,6 +10,7 @@
 #include "Statements.h"
 #include "SummaryGrids.h"
 #include "SystemInfo.h"
+#include "ToolBarRow.h"
 #include "UiFont.h"
 
 #include <QAction>
@@ -34,13 +35,8 @@ const QStringList Grades = {QStringLiteral("优秀"), QStringLiteral("称职(合
                             QStringLiteral("基本称职(基本合格)")};
 const char* const TagProperty = "Tag";
 
-template <class W> W* named(W* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
 QLineEdit* readOnlyEdit(const char* name, QWidget* parent) {
-    auto* edit = named(new QLineEdit(parent), QLatin1String(name));
+    auto* edit = Named(new QLineEdit(parent), QLatin1String(name));
     edit->setReadOnly(true);
     return edit;
 }
@@ -104,20 +100,20 @@ void Tfrm_single::buildUi() {
     layout->setSpacing(2);
     layout->addWidget(buildToolBar());
 
-    dxbursar = named(new EditableListGrid(WorkHistoryLayout(), WorkHistoryStore(), this),
+    dxbursar = Named(new EditableListGrid(WorkHistoryLayout(), WorkHistoryStore(), this),
                      QStringLiteral("dxbursar"));
     dxrew =
-        named(new EditableListGrid(AwardsLayout(), AwardsStore(), this), QStringLiteral("dxrew"));
+        Named(new EditableListGrid(AwardsLayout(), AwardsStore(), this), QStringLiteral("dxrew"));
     dxsubject =
-        named(new EditableListGrid(WorksLayout(), WorksStore(), this), QStringLiteral("dxsubject"));
+        Named(new EditableListGrid(WorksLayout(), WorksStore(), this), QStringLiteral("dxsubject"));
     connect(dxbursar, &EditableListGrid::rowMarked, this, &Tfrm_single::dxBursarEdited);
     connect(dxrew, &EditableListGrid::rowMarked, this, &Tfrm_single::dxrewEdited);
 
-    PopupMenu1 = named(new QMenu(this), QStringLiteral("PopupMenu1"));
-    connect(named(PopupMenu1->addAction(QStringLiteral("新增一行")), QStringLiteral("Naddnew")),
+    PopupMenu1 = Named(new QMenu(this), QStringLiteral("PopupMenu1"));
+    connect(Named(PopupMenu1->addAction(QStringLiteral("新增一行")), QStringLiteral("Naddnew")),
             &QAction::triggered, this, &Tfrm_single::tbutaddClick);
     PopupMenu1->addSeparator();
-    connect(named(PopupMenu1->addAction(QStringLiteral("删除一行")), QStringLiteral("Ndel")),
+    connect(Named(PopupMenu1->addAction(QStringLiteral("删除一行")), QStringLiteral("Ndel")),
             &QAction::triggered, this, &Tfrm_single::TbutdelClick);
     for (EditableListGrid* grid : {dxbursar, dxrew}) {
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -125,14 +121,14 @@ void Tfrm_single::buildUi() {
                 [this, grid](QPoint at) { PopupMenu1->popup(grid->viewport()->mapToGlobal(at)); });
     }
 
-    redtofficething = named(new QTextEdit(this), QStringLiteral("redtofficething"));
-    redtrewandpun = named(new QTextEdit(this), QStringLiteral("redtrewandpun"));
+    redtofficething = Named(new QTextEdit(this), QStringLiteral("redtofficething"));
+    redtrewandpun = Named(new QTextEdit(this), QStringLiteral("redtrewandpun"));
     for (QTextEdit* box : {redtofficething, redtrewandpun}) {
         box->setAcceptRichText(false);
         connect(box, &QTextEdit::copyAvailable, this, &Tfrm_single::ActionList2Update);
     }
 
-    rzpg = named(new QTabWidget(this), QStringLiteral("rzpg"));
+    rzpg = Named(new QTabWidget(this), QStringLiteral("rzpg"));
     rzpg->addTab(buildPersonalSheet(), QStringLiteral("个人资料"));
     rzpg->addTab(buildListSheet(dxbursar, QString()), QStringLiteral("会计工作经历"));
     rzpg->addTab(buildTextSheet(redtofficething, QStringLiteral(" * 本栏可扩充至1500字以上")),
@@ -149,44 +145,31 @@ void Tfrm_single::buildUi() {
 }
 
 QWidget* Tfrm_single::buildToolBar() {
-    auto* bar = named(new QWidget(this), QStringLiteral("ToolBar1"));
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(0);
-    auto addButton = [&](const char* name, const QString& caption, const QString& hint,
-                         QStyle::StandardPixmap icon, void (Tfrm_single::*handler)()) {
-        auto* button = named(new QToolButton(bar), QLatin1String(name));
-        button->setText(caption);
-        button->setToolTip(hint);
-        button->setIcon(style()->standardIcon(icon));
-        button->setIconSize(QSize(20, 20));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setMinimumWidth(48);
-        connect(button, &QToolButton::clicked, this, handler);
-        row->addWidget(button);
-        return button;
-    };
-    addButton("c_save", QStringLiteral("保存"), QStringLiteral("保存(ctrl+s)"),
-              QStyle::SP_DialogSaveButton, &Tfrm_single::c_saveClick);
-    tbutadd = addButton("tbutadd", QStringLiteral("插入"), QStringLiteral("插入一行"),
-                        QStyle::SP_FileDialogNewFolder, &Tfrm_single::tbutaddClick);
-    Tbutdel = addButton("Tbutdel", QStringLiteral("删除"), QStringLiteral("删除一行"),
-                        QStyle::SP_TrashIcon, &Tfrm_single::TbutdelClick);
-    tbutcut = addButton("tbutcut", QStringLiteral("剪切"), QStringLiteral("剪切"),
-                        QStyle::SP_DialogDiscardButton, &Tfrm_single::tbutcutClick);
-    tbutcopy = addButton("tbutcopy", QStringLiteral("复制"), QStringLiteral("复制"),
-                         QStyle::SP_FileLinkIcon, &Tfrm_single::tbutcopyClick);
-    tbutpaste = addButton("tbutpaste", QStringLiteral("粘贴"), QStringLiteral("粘贴"),
-                          QStyle::SP_DialogApplyButton, &Tfrm_single::tbutpasteClick);
-    addButton("tbutsaveas", QStringLiteral("存Word"), QStringLiteral("存Word"), QStyle::SP_FileIcon,
-              &Tfrm_single::tbutsaveasClick);
-    addButton("c_tolexit", QStringLiteral("退出"), QStringLiteral("返回"),
-              QStyle::SP_DialogCloseButton, &Tfrm_single::c_tolexitClick);
-    row->addStretch(1);
+    auto* bar = new ToolBarRow(this, 48);
+    bar->addButton(QStringLiteral("c_save"), QStringLiteral("保存"), QStringLiteral("保存(ctrl+s)"),
+                   QStyle::SP_DialogSaveButton, this, &Tfrm_single::c_saveClick);
+    tbutadd = bar->addButton(QStringLiteral("tbutadd"), QStringLiteral("插入"),
+                             QStringLiteral("插入一行"), QStyle::SP_FileDialogNewFolder, this,
+                             &Tfrm_single::tbutaddClick);
+    Tbutdel = bar->addButton(QStringLiteral("Tbutdel"), QStringLiteral("删除"),
+                             QStringLiteral("删除一行"), QStyle::SP_TrashIcon, this,
+                             &Tfrm_single::TbutdelClick);
+    tbutcut =
+        bar->addButton(QStringLiteral("tbutcut"), QStringLiteral("剪切"), QStringLiteral("剪切"),
+                       QStyle::SP_DialogDiscardButton, this, &Tfrm_single::tbutcutClick);
+    tbutcopy =
+        bar->addButton(QStringLiteral("tbutcopy"), QStringLiteral("复制"), QStringLiteral("复制"),
+                       QStyle::SP_FileLinkIcon, this, &Tfrm_single::tbutcopyClick);
+    tbutpaste =
+        bar->addButton(QStringLiteral("tbutpaste"), QStringLiteral("粘贴"), QStringLiteral("粘贴"),
+                       QStyle::SP_DialogApplyButton, this, &Tfrm_single::tbutpasteClick);
+    bar->addButton(QStringLiteral("tbutsaveas"), QStringLiteral("存Word"), QStringLiteral("存Word"),
+                   QStyle::SP_FileIcon, this, &Tfrm_single::tbutsaveasClick);
+    bar->addButton(QStringLiteral("c_tolexit"), QStringLiteral("退出"), QStringLiteral("返回"),
+                   QStyle::SP_DialogCloseButton, this, &Tfrm_single::c_tolexitClick);
+    bar->row()->addStretch(1);
 
-    auto* actsave = named(new QAction(this), QStringLiteral("actsave"));
+    auto* actsave = Named(new QAction(this), QStringLiteral("actsave"));
     actsave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     actsave->setShortcutContext(Qt::WindowShortcut);
     addAction(actsave);
@@ -249,7 +232,7 @@ QWidget* Tfrm_single::buildPersonalSheet() {
     grid->addWidget(label(QStringLiteral("高师考试合格证有效期："), sheet), validityRow - 1, 2);
     grid->addLayout(validity, validityRow - 1, 3);
     grid->addWidget(label(QStringLiteral("何时何校何专业何学历毕业"), sheet), validityRow, 0);
-    labedu = named(new QLabel(sheet), QStringLiteral("labedu"));
+    labedu = Named(new QLabel(sheet), QStringLiteral("labedu"));
     labedu->setWordWrap(true);
     labedu->setFrameShape(QFrame::StyledPanel);
     labedu->setMinimumHeight(60);
@@ -286,7 +269,7 @@ QWidget* Tfrm_single::buildRewardsSheet() {
     auto* punished = new QHBoxLayout;
     punished->addWidget(new QLabel(
         QStringLiteral("单位或个人近三年是否在财务、税收检查和审计中受过行政处罚"), sheet));
-    cmbispunished = named(new QComboBox(sheet), QStringLiteral("cmbispunished"));
+    cmbispunished = Named(new QComboBox(sheet), QStringLiteral("cmbispunished"));
     cmbispunished->addItems({QStringLiteral("否"), QStringLiteral("是")});
     punished->addWidget(cmbispunished);
     punished->addStretch(1);
@@ -302,10 +285,10 @@ QWidget* Tfrm_single::buildAppraisalSheet() {
     auto* grid = new QGridLayout(sheet);
     grid->setVerticalSpacing(10);
     for (int k = 1; k <= 5; ++k) {
-        auto* year = named(new QComboBox(sheet), QStringLiteral("cmbyear%1").arg(k));
+        auto* year = Named(new QComboBox(sheet), QStringLiteral("cmbyear%1").arg(k));
         year->setEditable(k > 1);
         year->setMinimumWidth(90);
-        auto* grade = named(new QComboBox(sheet), QStringLiteral("cmbdj%1").arg(k));
+        auto* grade = Named(new QComboBox(sheet), QStringLiteral("cmbdj%1").arg(k));
         grade->setEditable(true);
         grade->setMinimumWidth(180);
         cmbyear << year;
@@ -329,14 +312,14 @@ QWidget* Tfrm_single::buildNoticeSheet() {
     title->setFont(bold);
     column->addWidget(title);
 
-    dtpgsstart = named(new DateBox(sheet), QStringLiteral("dtpgsstart"));
-    dtpgsend = named(new DateBox(sheet), QStringLiteral("dtpgsend"));
-    dtpgstime = named(new DateBox(sheet), QStringLiteral("dtpgstime"));
+    dtpgsstart = Named(new DateBox(sheet), QStringLiteral("dtpgsstart"));
+    dtpgsend = Named(new DateBox(sheet), QStringLiteral("dtpgsend"));
+    dtpgstime = Named(new DateBox(sheet), QStringLiteral("dtpgstime"));
     for (DateBox* box : {dtpgsstart, dtpgsend, dtpgstime})
         box->setMinimumWidth(120);
-    edtgsposition = named(new QLineEdit(sheet), QStringLiteral("edtgsposition"));
+    edtgsposition = Named(new QLineEdit(sheet), QStringLiteral("edtgsposition"));
     edtgsposition->setVisible(false);
-    edtgsdw = named(new QLineEdit(sheet), QStringLiteral("edtgsdw"));
+    edtgsdw = Named(new QLineEdit(sheet), QStringLiteral("edtgsdw"));
 
     auto* sentence = new QHBoxLayout;
     sentence->addWidget(new QLabel(QStringLiteral("经公示("), sheet));

@@ -8,6 +8,7 @@
 #include "RecordSetCustom.h"
 #include "Statements.h"
 #include "SystemInfo.h"
+#include "ToolBarRow.h"
 #include "UiFont.h"
 #include "WordDocument.h"
 
@@ -94,11 +95,6 @@ std::optional<QString> StoredFigure(int figure, const QString& text) {
     return QString::number(count);
 }
 
-template <class W> W* named(W* widget, const char* name) {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 QLabel* rightLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -156,33 +152,16 @@ void Tfrm_cointrod::buildUi() {
 }
 
 QWidget* Tfrm_cointrod::buildToolBar() {
-    auto* bar = named(new QWidget(this), "ToolBar1");
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(0);
-    auto addButton = [&](const char* name, const QString& caption, const QString& hint,
-                         QStyle::StandardPixmap icon, void (Tfrm_cointrod::*handler)()) {
-        auto* button = named(new QToolButton(bar), name);
-        button->setText(caption);
-        button->setToolTip(hint);
-        button->setIcon(style()->standardIcon(icon));
-        button->setIconSize(QSize(20, 20));
-        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setMinimumWidth(52);
-        connect(button, &QToolButton::clicked, this, handler);
-        row->addWidget(button);
-    };
-    addButton("c_save", QStringLiteral("保存"), QStringLiteral("保存(ctrl+s)"),
-              QStyle::SP_DialogSaveButton, &Tfrm_cointrod::c_saveClick);
-    addButton("tbutsaveas", QStringLiteral("存Word"), QStringLiteral("存Word"),
-              QStyle::SP_FileDialogDetailedView, &Tfrm_cointrod::tbutsaveasClick);
-    addButton("c_tolexit", QStringLiteral("退出"), QStringLiteral("返回"),
-              QStyle::SP_DialogCloseButton, &Tfrm_cointrod::c_tolexitClick);
-    row->addStretch(1);
+    auto* bar = new ToolBarRow(this, 52);
+    bar->addButton(QStringLiteral("c_save"), QStringLiteral("保存"), QStringLiteral("保存(ctrl+s)"),
+                   QStyle::SP_DialogSaveButton, this, &Tfrm_cointrod::c_saveClick);
+    bar->addButton(QStringLiteral("tbutsaveas"), QStringLiteral("存Word"), QStringLiteral("存Word"),
+                   QStyle::SP_FileDialogDetailedView, this, &Tfrm_cointrod::tbutsaveasClick);
+    bar->addButton(QStringLiteral("c_tolexit"), QStringLiteral("退出"), QStringLiteral("返回"),
+                   QStyle::SP_DialogCloseButton, this, &Tfrm_cointrod::c_tolexitClick);
+    bar->row()->addStretch(1);
 
-    auto* actsave = named(new QAction(QStringLiteral("保存"), this), "actsave");
+    auto* actsave = Named(new QAction(QStringLiteral("保存"), this), "actsave");
     actsave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     actsave->setShortcutContext(Qt::WindowShortcut);
     addAction(actsave);
@@ -197,7 +176,7 @@ QWidget* Tfrm_cointrod::buildApplicantRows() {
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(4);
     auto lineEdit = [box](const char* name, bool readOnly) {
-        auto* edit = named(new QLineEdit(box), name);
+        auto* edit = Named(new QLineEdit(box), name);
         edit->setMaxLength(BoxLength);
         edit->setReadOnly(readOnly);
         return edit;
@@ -215,7 +194,7 @@ QWidget* Tfrm_cointrod::buildApplicantRows() {
     grid->addWidget(rightLabel(QStringLiteral("工作单位："), box), 1, 0);
     grid->addWidget(edtworkdw, 1, 1, 1, 5);
     auto* hint =
-        named(new QLabel(QStringLiteral("提示：填写现在就职单位的当年度情况"), box), "lblHint");
+        Named(new QLabel(QStringLiteral("提示：填写现在就职单位的当年度情况"), box), "lblHint");
     hint->setStyleSheet(QStringLiteral("color: #c00000;"));
     grid->addWidget(hint, 2, 1, 1, 5);
     grid->setColumnStretch(1, 1);
@@ -225,7 +204,7 @@ QWidget* Tfrm_cointrod::buildApplicantRows() {
 }
 
 QWidget* Tfrm_cointrod::buildFigures() {
-    auto* panel = named(new QGroupBox(QStringLiteral("单位情况"), this), "pnlFigures");
+    auto* panel = Named(new QGroupBox(QStringLiteral("单位情况"), this), "pnlFigures");
     auto* grid = new QGridLayout(panel);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(6);
@@ -261,7 +240,7 @@ QWidget* Tfrm_cointrod::buildTexts() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     auto textBox = [box](const char* name) {
-        auto* edit = named(new QTextEdit(box), name);
+        auto* edit = Named(new QTextEdit(box), name);
         // The texts are stored and printed as plain text.
         edit->setAcceptRichText(false);
         edit->setTabChangesFocus(true);
