@@ -274,11 +274,10 @@ void prepareForCopy(TDbConnect& local) {
 
 // The chosen applicants are kept in a table of the connection's temporary database, so that
 // every statement selects by its index instead of compiling a list of all their identities.
-// Returns the condition that selects their rows.
+// The connection is the export's own and new. Returns the condition that selects their rows.
 QString storeChosen(TDbConnect& local, const QStringList& ids) {
-    local.Execute(QStringLiteral("create temp table if not exists ledgerev_chosen "
+    local.Execute(QStringLiteral("create temp table ledgerev_chosen "
                                  "(f_id text collate nocase primary key)"));
-    local.Execute(QStringLiteral("delete from temp.ledgerev_chosen"));
     QSqlQuery insert(local.Database());
     if (!insert.prepare(QStringLiteral("insert or ignore into temp.ledgerev_chosen (f_id) "
                                        "values (?)")))

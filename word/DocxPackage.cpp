@@ -138,8 +138,6 @@ DocxPackage DocxPackage::read(QIODevice* device) {
 
 DocxPackage DocxPackage::fromBytes(const QByteArray& bytes) {
     const ArchiveReader archive(bytes);
-    if (bytes.size() < DirectoryEndSize)
-        throw WordError(QStringLiteral("不是有效的Word文档（.docx）"));
     const qsizetype end = archive.directoryEnd();
     const quint16 entries = archive.u16(end + 10);
     const qsizetype directorySize = archive.u32(end + 12);
