@@ -306,6 +306,24 @@ TDataPacket TDbConnect::Query(const QString& statement) {
     }
 }
 
+TDataPacket TDbConnect::Query(const QString& statement, const QVariantList& values) {
+    if (!Connected())
+        throw DatabaseError(QStringLiteral("数据库连接未打开。"));
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    if (!query.prepare(TranslateStatement(statement)))
+        raiseEngineError(query.lastError(), FilePath());
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), boundValue(values[i]));
+    if (!query.exec())
+        raiseEngineError(query.lastError(), FilePath());
+    try {
+        return readResult(query);
+    } catch (const DatabaseError&) {
+        raiseEngineError(query.lastError(), FilePath());
+    }
+}
+
 int TDbConnect::BeginUnlessInContext() {
     if (!Connected())
         throw DatabaseError(QStringLiteral("数据库连接未打开。"));

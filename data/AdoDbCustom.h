@@ -51,6 +51,8 @@ public:
     // Runs a select (after TranslateStatement) and returns its complete result; raises
     // DatabaseError on failure.
     TDataPacket Query(const QString& statement);
+    // The same with values bound to the statement's "?" placeholders, in order.
+    TDataPacket Query(const QString& statement, const QVariantList& values);
 
     // There is no surrounding transaction context in this program: the three always act.
     // BeginUnlessInContext returns the nesting level, 1.

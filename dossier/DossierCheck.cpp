@@ -98,6 +98,25 @@ void Tfrm_grzl::goToMissing(const Place& place) {
     }
 }
 
+bool Tfrm_grzl::goToApplicantItem(const QString& id, const Place& place) {
+    if (id != CurrentId) {
+        if (ApplicantList.IsEmpty() || !confirmLeave())
+            return false;
+        const auto shown = ApplicantList.GetBookmark();
+        ApplicantList.First();
+        while (!ApplicantList.Eof() &&
+               ApplicantList.FieldByName(QStringLiteral("f_id")).AsString() != id)
+            ApplicantList.Next();
+        if (ApplicantList.Eof()) {
+            ApplicantList.GotoBookmark(shown);
+            return false;
+        }
+        ShowApplicant();
+    }
+    goToMissing(place);
+    return true;
+}
+
 void Tfrm_grzl::openSheetAtPage(quint8 mode, const QString& window, int page) {
     const PageOnOpen turn(this, page);
     openSheet(mode, window);

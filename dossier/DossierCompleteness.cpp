@@ -6,6 +6,9 @@
 #include "Statements.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
 #include <QTextDocument>
 
 namespace DossierCompleteness {
@@ -17,8 +20,7 @@ enum class Filled {
     Text,     // text with something besides blanks
     RichText, // stored rich text whose visible text is not blank
     Date,     // a yyyymmdd text that is not all zeros
-    Amount,   // a number other than 0 (an empty box is stored as 0)
-    Picture,  // picture data of at least one byte
+    Picture,  // picture data of at least one byte (only its length is read)
 };
 
 struct Column {
@@ -31,18 +33,22 @@ struct Column {
 enum class Rows {
     Single,     // the applicant's one row
     Any,        // at least one row
+    Each,       // at least one row, and every row
     EachOfFive, // each of the rows numbered 1 to 5
 };
 
 // One line of the table of what counts as filled. A rule without columns stands for the
-// dossier's admission rules, which produce their own items.
+// dossier's admission rules, which produce their own items. The items read "没有<subject>"
+// for what is absent and "<subject>未填" / "<subject>的<labels>未填" for boxes left empty.
 struct PageRule {
     QString page;
     Place place;
     QString table;
     Rows rows = Rows::Single;
     QList<Column> columns;
-    QString text;
+    QString subject;
+    bool absent = false; // a single row's lack reads "没有<subject>"
+    QString hint = {};   // what to do, after the item's text
 };
 
 constexpr int WorkHistorySheet = 1, DutiesSheet = 2, AppraisalSheet = 6;
@@ -52,8 +58,8 @@ const QList<PageRule>& pageRules() {
     const auto evaluation = [](int page) { return Place{Window::Evaluation, page, {}}; };
     const auto summary = [](int page) { return Place{Window::Summary, page, {}}; };
     static const QList<PageRule> rules = {
-        // The dossier's required fields, the exceptional-admission conditions and the
-        // representative work, checked by the admission rules on the stored values.
+        // The admission rules: the dossier's required fields, the exceptional-admission
+        // conditions and the representative work. A dossier that breaks them is not admitted.
         {QStringLiteral("个人资料"), {}, {}, Rows::Single, {}, {}},
         // The examination's validity is worked out from the pass certificate when the dossier
         // is saved; the export refuses an applicant without its end month.
@@ -62,190 +68,267 @@ const QList<PageRule>& pageRules() {
          QStringLiteral("t_grzl"),
          Rows::Single,
          {{"f_ksyxendtime", Text, ""}},
-         QStringLiteral("高师考试合格证有效期为空，请核对合格证号后重新保存")},
-        // The recommendation text, written in the editor.
+         QStringLiteral("高师考试合格证有效期"),
+         true,
+         QStringLiteral("，请核对合格证号后重新保存")},
+        // The unit's recommendation is one of the documents the review reads; it is printed
+        // from nowhere else.
         {QStringLiteral("推荐意见表"),
          {Window::Recommendation, 0, {}},
          QStringLiteral("t_grzl"),
          Rows::Single,
          {{"f_commend", RichText, ""}},
-         QStringLiteral("推荐意见未填写")},
-        // The accounting case: its title in the dossier, its text in the editor.
+         QStringLiteral("推荐意见")},
+        // The accounting case is handed in with the dossier: its title in the dossier, its
+        // text in the editor, both for the login year.
         {QStringLiteral("会计案例"),
          {Window::Dossier, 0, QStringLiteral("edt_Kjal")},
          QStringLiteral("t_kjal"),
          Rows::Single,
          {{"f_title", Text, ""}},
-         QStringLiteral("会计案例标题未填写")},
+         QStringLiteral("会计案例标题")},
         {QStringLiteral("会计案例"),
          {Window::AccountingCase, 0, {}},
          QStringLiteral("t_kjal"),
          Rows::Single,
          {{"f_content", RichText, ""}},
-         QStringLiteral("会计案例内容未填写")},
-        // The summary's work history: at least one row with its start and its unit.
+         QStringLiteral("会计案例内容")},
+        // The summary form prints every work-history row as "start 至end在unit,post;": a row
+        // without its start or its unit prints a broken line. The end stays empty for the
+        // current post, and the post may rightly be empty.
         {QStringLiteral("个人情况表·会计工作经历"),
          summary(WorkHistorySheet),
          QStringLiteral("t_bursar"),
-         Rows::Any,
+         Rows::Each,
          {{"f_startdate", Date, "开始时间"}, {"f_workdw", Text, "工作单位"}},
-         QStringLiteral("没有一行完整的会计工作经历")},
-        // The account of the duties performed.
+         QStringLiteral("会计工作经历")},
+        // The account of the duties fills its own part of the summary form.
         {QStringLiteral("个人情况表·履行职责情况"),
          summary(DutiesSheet),
          QStringLiteral("t_grzl"),
          Rows::Single,
          {{"f_officething", RichText, ""}},
-         QStringLiteral("履行职责情况未填写")},
-        // All five appraisal years, each with its year and grade.
+         QStringLiteral("履行职责情况")},
+        // The summary form prints the five appraisal years, each with its grade; the scheme
+        // asks for the appraisals of the last five years.
         {QStringLiteral("个人情况表·近5年度考核情况"),
          summary(AppraisalSheet),
          QStringLiteral("t_checkyear"),
          Rows::EachOfFive,
          {{"f_checkyear", Text, "年度"}, {"f_checkdj", Text, "等级"}},
-         QStringLiteral("五个年度的考核情况未填全")},
-        // Page 0 of the evaluation table: the boxes every applicant can fill. A former name,
-        // party memberships, side posts and languages may rightly stay empty.
+         QStringLiteral("近5年度考核情况")},
+        // Page 0 of the evaluation table: the boxes every applicant can fill and the form
+        // prints. The standard salary, a former name, party memberships, side posts and
+        // languages may rightly stay empty.
         {QStringLiteral("个人评审表·基本情况"),
          evaluation(0),
          QStringLiteral("t_grzlother"),
          Rows::Single,
          {{"f_mz", Text, "民族"},
           {"f_csd", Text, "出生地"},
-          {"f_bzgz", Amount, "标准工资"},
           {"f_stzk", Text, "身体状况"},
           {"f_xzzw", Text, "现任专业技术职务"},
           {"f_rzzg", Text, "任职资格取得时间"}},
-         QStringLiteral("基本情况未填全")},
-        // The photograph on page 0.
+         QStringLiteral("基本情况")},
+        // The printed form has a frame for the photograph, and the submission file does not
+        // carry it: the paper is the only place it reaches.
         {QStringLiteral("个人评审表·基本情况"),
          evaluation(0),
          QStringLiteral("t_grzlother"),
          Rows::Single,
          {{"f_img", Picture, ""}},
-         QStringLiteral("没有照片")},
-        // Pages 1 to 7: each sheet has at least one row with its main text.
+         QStringLiteral("照片"),
+         true},
+        // Pages 1, 2, 3, 4, 6 and 7: the form's tables of study, work history, the work
+        // before and after taking up the post, papers and examinations each need a row.
+        // The continuation sheet of the work after taking up the post (page 5) is for those
+        // whom page 4 does not hold: it may stay empty.
         {QStringLiteral("个人评审表·学习培训经历"),
          evaluation(1),
          QStringLiteral("t_study"),
          Rows::Any,
          {{"f_nr", Text, ""}},
-         QStringLiteral("没有学习培训经历")},
+         QStringLiteral("学习培训经历")},
         {QStringLiteral("个人评审表·工作经历"),
          evaluation(2),
          QStringLiteral("t_bursar"),
          Rows::Any,
-         {{"f_bursar", Text, ""}},
-         QStringLiteral("工作经历中没有填写从事何专业技术工作")},
+         {},
+         QStringLiteral("工作经历")},
         {QStringLiteral("个人评审表·任现职前业绩"),
          evaluation(3),
          QStringLiteral("t_rzqyj"),
          Rows::Any,
          {{"f_gz", Text, ""}},
-         QStringLiteral("没有任现职前的工作业绩")},
+         QStringLiteral("任现职前的工作业绩")},
         {QStringLiteral("个人评审表·任现职后业绩（一）"),
          evaluation(4),
          QStringLiteral("t_rzhyja"),
          Rows::Any,
          {{"f_gz", Text, ""}},
-         QStringLiteral("没有任现职后的工作业绩（一）")},
-        {QStringLiteral("个人评审表·任现职后业绩（二）"),
-         evaluation(5),
-         QStringLiteral("t_rzhyjb"),
-         Rows::Any,
-         {{"f_gz", Text, ""}},
-         QStringLiteral("没有任现职后的工作业绩（二）")},
+         QStringLiteral("任现职后的工作业绩")},
         {QStringLiteral("个人评审表·著作论文"),
          evaluation(6),
          QStringLiteral("t_lwjl"),
          Rows::Any,
          {{"f_nrty", Text, ""}},
-         QStringLiteral("没有著作、论文及重要技术报告")},
+         QStringLiteral("著作、论文及重要技术报告")},
         {QStringLiteral("个人评审表·考试成绩"),
          evaluation(7),
          QStringLiteral("t_ksdb"),
          Rows::Any,
          {{"f_kszl", Text, ""}},
-         QStringLiteral("没有考试成绩")},
-        // The opinion blocks the applicant's side fills: opinion, person in charge and date.
-        {QStringLiteral("个人评审表·答辩情况"),
-         evaluation(7),
-         QStringLiteral("t_grzlother"),
-         Rows::Single,
-         {{"f_dbyj", Text, "意见"}, {"f_dbfzr", Text, "负责人"}, {"f_dbdate", Date, "日期"}},
-         QStringLiteral("答辩情况未填全")},
+         QStringLiteral("考试成绩")},
+        // The opinions the applicant's side gives before handing in: the annual and term-end
+        // assessment, and the grass-roots and the submitting unit's recommendation. The form
+        // prints each opinion and its date; the person in charge signs the paper by hand, so
+        // the person box is no item. The defense is held by the evaluating side later.
         {QStringLiteral("个人评审表·考核结果"),
          evaluation(8),
          QStringLiteral("t_grzlother"),
          Rows::Single,
-         {{"f_khyj", Text, "意见"}, {"f_khfzr", Text, "负责人"}, {"f_khdate", Date, "日期"}},
-         QStringLiteral("年度及任职期满考核结果未填全")},
+         {{"f_khyj", Text, "意见"}, {"f_khdate", Date, "日期"}},
+         QStringLiteral("年度及任职期满考核结果")},
         {QStringLiteral("个人评审表·单位推荐意见"),
          evaluation(9),
          QStringLiteral("t_grzlother"),
          Rows::Single,
-         {{"f_tjjcyj", Text, "意见"}, {"f_tjjcfzr", Text, "负责人"}, {"f_tjjcdate", Date, "日期"}},
-         QStringLiteral("基层单位意见未填全")},
+         {{"f_tjjcyj", Text, "意见"}, {"f_tjjcdate", Date, "日期"}},
+         QStringLiteral("基层单位意见")},
         {QStringLiteral("个人评审表·单位推荐意见"),
          evaluation(9),
          QStringLiteral("t_grzlother"),
          Rows::Single,
-         {{"f_tjcbyj", Text, "意见"}, {"f_tjcbfzr", Text, "负责人"}, {"f_tjcbdate", Date, "日期"}},
-         QStringLiteral("呈报单位意见未填全")},
-        // The introduction of the applicant's employer.
+         {{"f_tjcbyj", Text, "意见"}, {"f_tjcbdate", Date, "日期"}},
+         QStringLiteral("呈报单位意见")},
+        // The introduction of the applicant's employer is a form of its own.
         {QStringLiteral("单位简介"),
          {Window::UnitIntro, 0, {}},
          QStringLiteral("t_cointrod"),
          Rows::Single,
          {{"f_cointrod", RichText, ""}},
-         QStringLiteral("单位简介未填写")},
+         QStringLiteral("单位简介")},
     };
     return rules;
 }
 
-// The rows of one table for one applicant, with case-insensitive column lookup.
-class StoredRows {
+// The dossier columns, education and works the admission rules look at.
+const QStringList& admissionColumns() {
+    static const QStringList columns = {
+        QStringLiteral("f_name"),         QStringLiteral("f_bm"),
+        QStringLiteral("f_cardid"),       QStringLiteral("f_workdw"),
+        QStringLiteral("f_postalcode"),   QStringLiteral("f_area"),
+        QStringLiteral("f_address"),      QStringLiteral("f_dwlb"),
+        QStringLiteral("f_telephone"),    QStringLiteral("f_handset"),
+        QStringLiteral("f_zclettercode"), QStringLiteral("f_nowbusiness"),
+        QStringLiteral("f_result"),       QStringLiteral("f_hgzhao"),
+        QStringLiteral("f_kjzhao"),       QStringLiteral("f_pg"),
+        QStringLiteral("f_pgtj")};
+    return columns;
+}
+
+// Whether stored rich text (or plain text) shows anything but blanks: the characters
+// outside the markup of its body, with the non-breaking blank counted as blank. Cheaper than
+// laying the document out, and the same answer for what the editor stores.
+bool hasVisibleText(const QString& text) {
+    if (!Qt::mightBeRichText(text))
+        return !text.trimmed().isEmpty();
+    const auto skipTo = [&](qsizetype from, QLatin1String end) {
+        const qsizetype at = text.indexOf(end, from, Qt::CaseInsensitive);
+        return at < 0 ? text.size() : at + end.size();
+    };
+    qsizetype at = 0;
+    if (const qsizetype body = text.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
+        body >= 0)
+        at = skipTo(body, QLatin1String(">"));
+    while (at < text.size()) {
+        const QChar c = text[at];
+        if (c == u'<') {
+            const QStringView rest = QStringView(text).mid(at);
+            if (rest.startsWith(u"<!--"))
+                at = skipTo(at, QLatin1String("-->"));
+            else if (rest.startsWith(u"<style", Qt::CaseInsensitive))
+                at = skipTo(at, QLatin1String("</style>"));
+            else if (rest.startsWith(u"<head", Qt::CaseInsensitive))
+                at = skipTo(at, QLatin1String("</head>"));
+            else
+                at = skipTo(at, QLatin1String(">"));
+        } else if (c == u'&') {
+            const qsizetype end = text.indexOf(u';', at);
+            const QStringView entity =
+                end < 0 ? QStringView() : QStringView(text).mid(at, end - at + 1);
+            if (entity != u"&nbsp;" && entity != u"&#160;" &&
+                entity.compare(u"&#xa0;", Qt::CaseInsensitive) != 0)
+                return true;
+            at = end + 1;
+        } else if (c.isSpace() || c == QChar(0xa0)) {
+            ++at;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The rows of one table for every applicant checked, read at once; the first column is the
+// applicant's identifier, and each applicant's rows keep the order of the read.
+class TableRows {
 public:
-    StoredRows() = default;
-    explicit StoredRows(TDataPacket packet) : packet_(std::move(packet)) {
+    TableRows() = default;
+    explicit TableRows(TDataPacket packet) : packet_(std::move(packet)) {
         for (qsizetype i = 0; i < packet_.fieldNames.size(); ++i)
             columns_.insert(packet_.fieldNames[i].toLower(), i);
+        for (qsizetype row = 0; row < packet_.rows.size(); ++row)
+            byId_[packet_.rows[row].value(0).toString().toUpper()].append(row);
     }
-    qsizetype size() const { return packet_.rows.size(); }
+    const QList<qsizetype>& rowsOf(const QString& id) const {
+        static const QList<qsizetype> none;
+        const auto found = byId_.constFind(id.toUpper());
+        return found == byId_.cend() ? none : found.value();
+    }
     QVariant value(qsizetype row, const QString& column) const {
-        const qsizetype at = columns_.value(column.toLower(), -1);
+        const qsizetype at = columns_.value(column, -1);
         return at < 0 ? QVariant() : packet_.rows[row].value(at);
     }
-    QString text(qsizetype row, const QString& column) const {
+
+private:
+    TDataPacket packet_;
+    QHash<QString, qsizetype> columns_;
+    QHash<QString, QList<qsizetype>> byId_;
+};
+
+// The rows of one table for one applicant.
+class StoredRows {
+public:
+    StoredRows(const TableRows& table, const QString& id)
+        : table_(&table), rows_(&table.rowsOf(id)) {}
+    qsizetype size() const { return rows_->size(); }
+    QVariant value(qsizetype row, const char* column) const {
+        return table_->value(rows_->at(row), QString::fromLatin1(column));
+    }
+    QString text(qsizetype row, const char* column) const {
         const QVariant stored = value(row, column);
         return stored.typeId() == QMetaType::QByteArray ? QString::fromUtf8(stored.toByteArray())
                                                         : stored.toString();
     }
 
 private:
-    TDataPacket packet_;
-    QHash<QString, qsizetype> columns_;
+    const TableRows* table_;
+    const QList<qsizetype>* rows_;
 };
 
 bool isFilled(const StoredRows& rows, qsizetype row, const Column& column) {
-    const QString name = QString::fromLatin1(column.name);
-    const QString text = rows.text(row, name).trimmed();
     switch (column.kind) {
     case Filled::Text:
-        return !text.isEmpty();
-    case Filled::RichText: {
-        if (!Qt::mightBeRichText(text))
-            return !text.isEmpty();
-        QTextDocument document;
-        document.setHtml(text);
-        return !document.toPlainText().trimmed().isEmpty();
-    }
-    case Filled::Date:
+        return !rows.text(row, column.name).trimmed().isEmpty();
+    case Filled::RichText:
+        return hasVisibleText(rows.text(row, column.name));
+    case Filled::Date: {
+        const QString text = rows.text(row, column.name).trimmed();
         return !text.isEmpty() && text != QString(text.size(), QLatin1Char('0'));
-    case Filled::Amount:
-        return rows.value(row, name).toDouble() != 0;
+    }
     case Filled::Picture:
-        return !rows.value(row, name).toByteArray().isEmpty();
+        return rows.value(row, column.name).toLongLong() > 0;
     }
     return false;
 }
@@ -260,47 +343,65 @@ QStringList missingColumns(const StoredRows& rows, qsizetype row, const PageRule
     return labels;
 }
 
-bool rowComplete(const StoredRows& rows, qsizetype row, const PageRule& rule) {
-    return missingColumns(rows, row, rule).isEmpty();
-}
-
-// The item a column rule adds, if any.
-std::optional<Item> checkColumns(const StoredRows& rows, const PageRule& rule) {
-    QStringList lacking;
+// The items a column rule adds.
+QList<Item> checkColumns(const StoredRows& rows, const PageRule& rule) {
+    const auto item = [&rule](const QString& text) {
+        return QList<Item>{{rule.page, text + rule.hint, rule.place}};
+    };
+    const QString absent = QStringLiteral("没有") + rule.subject;
+    const QString unfilled = rule.subject + QStringLiteral("未填");
+    const auto unfilledColumns = [&](const QString& subject, const QStringList& labels) {
+        return subject + QStringLiteral("的") + labels.join(u'、') + QStringLiteral("未填");
+    };
     switch (rule.rows) {
-    case Rows::Single:
-        if (rows.size() == 0)
-            return Item{rule.page, rule.text, rule.place};
-        lacking = missingColumns(rows, 0, rule);
+    case Rows::Single: {
+        const QStringList lacking = rows.size() == 0 ? QStringList(rule.columns.size(), QString())
+                                                     : missingColumns(rows, 0, rule);
         if (lacking.isEmpty())
-            return std::nullopt;
-        break;
+            return {};
+        if (rule.absent)
+            return item(absent);
+        if (lacking.size() == rule.columns.size())
+            return item(unfilled);
+        return item(unfilledColumns(rule.subject, lacking));
+    }
     case Rows::Any:
         for (qsizetype row = 0; row < rows.size(); ++row) {
-            if (rowComplete(rows, row, rule))
-                return std::nullopt;
+            if (missingColumns(rows, row, rule).isEmpty())
+                return {};
         }
-        return Item{rule.page, rule.text, rule.place};
+        return item(absent);
+    case Rows::Each: {
+        if (rows.size() == 0)
+            return item(absent);
+        QList<Item> items;
+        for (qsizetype row = 0; row < rows.size(); ++row) {
+            const QStringList lacking = missingColumns(rows, row, rule);
+            if (!lacking.isEmpty())
+                items += item(
+                    unfilledColumns(rule.subject + QStringLiteral("第%1行").arg(row + 1), lacking));
+        }
+        return items;
+    }
     case Rows::EachOfFive: {
         QList<bool> done(5, false);
         for (qsizetype row = 0; row < rows.size(); ++row) {
-            const int index = rows.value(row, QStringLiteral("f_index")).toInt();
-            if (index >= 1 && index <= 5 && rowComplete(rows, row, rule))
+            const int index = rows.value(row, "f_index").toInt();
+            if (index >= 1 && index <= 5 && missingColumns(rows, row, rule).isEmpty())
                 done[index - 1] = true;
         }
+        QStringList positions;
         for (int k = 0; k < done.size(); ++k) {
             if (!done[k])
-                lacking.append(QStringLiteral("第%1项").arg(k + 1));
+                positions.append(QString::number(k + 1));
         }
-        if (lacking.isEmpty())
-            return std::nullopt;
-        break;
+        if (positions.isEmpty())
+            return {};
+        return item(rule.subject + QStringLiteral("第") + positions.join(u'、') +
+                    QStringLiteral("项未填"));
     }
     }
-    QString text = rule.text;
-    if ((rule.columns.size() > 1 || rule.rows == Rows::EachOfFive) && !lacking.isEmpty())
-        text += QStringLiteral("（缺") + lacking.join(QStringLiteral("、")) + QStringLiteral("）");
-    return Item{rule.page, text, rule.place};
+    return {};
 }
 
 // The exceptional-admission answer a stored f_pg stands for.
@@ -313,19 +414,14 @@ QString admissionAnswer(const QString& stored) {
 }
 
 AdmissionRules::WorkRow workRow(const StoredRows& works, qsizetype row) {
-    const auto text = [&](const char* column) {
-        return works.text(row, QString::fromLatin1(column));
-    };
-    return {text("f_subject"), text("f_publication"), text("f_subcn"), text("f_pubtime"),
-            text("f_place")};
+    return {works.text(row, "f_subject"), works.text(row, "f_publication"),
+            works.text(row, "f_subcn"), works.text(row, "f_pubtime"), works.text(row, "f_place")};
 }
 
 // The admission rules run on the stored dossier, each failing rule one item.
 QList<Item> checkAdmission(const StoredRows& dossier, const StoredRows& education,
                            const StoredRows& works, const PageRule& rule) {
-    const auto text = [&](const char* column) {
-        return dossier.text(0, QString::fromLatin1(column));
-    };
+    const auto text = [&](const char* column) { return dossier.text(0, column); };
     AdmissionRules::DossierValues values;
     values.name = text("f_name");
     values.department = text("f_bm");
@@ -339,11 +435,11 @@ QList<Item> checkAdmission(const StoredRows& dossier, const StoredRows& educatio
     values.mobile = text("f_handset");
     values.levels.resize(5);
     for (qsizetype row = 0; row < education.size(); ++row) {
-        const int index = education.value(row, QStringLiteral("f_index")).toInt();
+        const int index = education.value(row, "f_index").toInt();
         if (index >= 1 && index <= 5)
-            values.levels[index - 1] = {education.text(row, QStringLiteral("f_eduschool")),
-                                        education.text(row, QStringLiteral("f_specialty")),
-                                        education.text(row, QStringLiteral("f_edutime"))};
+            values.levels[index - 1] = {education.text(row, "f_eduschool"),
+                                        education.text(row, "f_specialty"),
+                                        education.text(row, "f_edutime")};
     }
     values.titleCertificate = text("f_zclettercode");
     values.post = text("f_nowbusiness");
@@ -353,7 +449,7 @@ QList<Item> checkAdmission(const StoredRows& dossier, const StoredRows& educatio
     std::optional<AdmissionRules::WorkRow> representative;
     for (qsizetype row = 0; row < works.size(); ++row) {
         values.works.append(workRow(works, row));
-        if (!representative && works.text(row, QStringLiteral("f_bj")).trimmed() == u'1')
+        if (!representative && works.text(row, "f_bj").trimmed() == u'1')
             representative = workRow(works, row);
     }
     values.stored = true;
@@ -374,63 +470,148 @@ QList<Item> checkAdmission(const StoredRows& dossier, const StoredRows& educatio
     return items;
 }
 
-StoredRows readRows(TDbConnect& local, const QString& table, const QString& condition) {
-    return StoredRows(local.Query(SelectSql(QStringLiteral("*"), table, condition)));
+// What one table read selects: the columns the rules use, after the applicant's identifier.
+struct TableRead {
+    QStringList columns;
+    QString condition; // besides the applicant
+    QString order;     // after the applicant
+};
+
+// The reads of every table the rules look at, each table once.
+QMap<QString, TableRead> tableReads(const QString& year) {
+    QMap<QString, TableRead> reads;
+    const auto use = [&reads](const QString& table, const QString& column) {
+        QStringList& columns = reads[table].columns;
+        if (!columns.contains(column))
+            columns.append(column);
+    };
+    for (const PageRule& rule : pageRules()) {
+        for (const Column& column : rule.columns) {
+            const QString name = QString::fromLatin1(column.name);
+            use(rule.table, column.kind == Filled::Picture
+                                ? QStringLiteral("ifnull(length(%1),0) as %1").arg(name)
+                                : name);
+        }
+        if (rule.rows != Rows::Single)
+            use(rule.table, QStringLiteral("f_index"));
+    }
+    for (const QString& column : admissionColumns())
+        use(QStringLiteral("t_grzl"), column);
+    for (const char* column : {"f_index", "f_eduschool", "f_specialty", "f_edutime"})
+        use(QStringLiteral("t_edu"), QString::fromLatin1(column));
+    for (const char* column :
+         {"f_subject", "f_publication", "f_subcn", "f_pubtime", "f_place", "f_bj"})
+        use(QStringLiteral("t_art"), QString::fromLatin1(column));
+    for (auto read = reads.begin(); read != reads.end(); ++read) {
+        // Numbered rows in their order; the representative work is the first of its kind.
+        if (read.key() == QLatin1String("t_art"))
+            read->order = QStringLiteral(",f_bj,f_index");
+        else if (read->columns.contains(QLatin1String("f_index")))
+            read->order = QStringLiteral(",f_index");
+    }
+    // The accounting case is kept per year, every other table per applicant.
+    reads[QStringLiteral("t_kjal")].condition = QStringLiteral(" and f_year=") + QuotedValue(year);
+    return reads;
 }
 
-ApplicantReport checkApplicant(TDbConnect& local, const QString& id, const QString& year) {
-    const QString byId = QStringLiteral(" and f_id=") + QuotedValue(id);
-    QHash<QString, StoredRows> tables;
-    const auto rowsOf = [&](const QString& table) -> const StoredRows& {
-        auto found = tables.find(table);
-        if (found == tables.end()) {
-            // The accounting case is kept per year, every other table per applicant; the
-            // representative work is the first work of its kind.
-            QString condition = byId;
-            if (table == QLatin1String("t_kjal"))
-                condition += QStringLiteral(" and f_year=") + QuotedValue(year);
-            else if (table == QLatin1String("t_art"))
-                condition += QStringLiteral(" order by f_bj,f_index");
-            found = tables.insert(table, readRows(local, table, condition));
-        }
-        return found.value();
-    };
+// The select of one table for the applicants listed in the JSON array bound to its "?".
+QString readStatement(const QString& table, const TableRead& read) {
+    return QStringLiteral("select f_id,%1 from %2 where f_id in (select value from json_each(?))"
+                          "%3 order by f_id%4")
+        .arg(read.columns.join(u','), table, read.condition, read.order);
+}
 
+ApplicantReport checkApplicant(const QString& id, const QHash<QString, TableRows>& tables) {
+    // Every table a rule names has been read.
+    const auto rowsOf = [&](const QString& table) {
+        return StoredRows(*tables.constFind(table), id);
+    };
     ApplicantReport report;
     report.id = id;
-    const StoredRows& dossier = rowsOf(QStringLiteral("t_grzl"));
+    const StoredRows dossier = rowsOf(QStringLiteral("t_grzl"));
     if (dossier.size() == 0) {
         report.missing.append({QStringLiteral("个人资料"), QStringLiteral("没有个人资料"), {}});
         return report;
     }
-    report.name = dossier.text(0, QStringLiteral("f_name")).trimmed();
-    report.card = dossier.text(0, QStringLiteral("f_cardid")).trimmed();
+    report.name = dossier.text(0, "f_name").trimmed();
+    report.card = dossier.text(0, "f_cardid").trimmed();
     for (const PageRule& rule : pageRules()) {
-        if (rule.columns.isEmpty()) {
-            report.missing.append(checkAdmission(dossier, rowsOf(QStringLiteral("t_edu")),
-                                                 rowsOf(QStringLiteral("t_art")), rule));
-        } else if (const std::optional<Item> item = checkColumns(rowsOf(rule.table), rule)) {
-            report.missing.append(*item);
-        }
+        if (rule.table.isEmpty())
+            report.missing += checkAdmission(dossier, rowsOf(QStringLiteral("t_edu")),
+                                             rowsOf(QStringLiteral("t_art")), rule);
+        else
+            report.missing += checkColumns(rowsOf(rule.table), rule);
     }
     return report;
 }
 
+// How often the progress hears of the applicants being checked.
+constexpr qsizetype ApplicantsPerStep = 250;
+
 } // namespace
 
-QList<ApplicantReport> CheckApplicants(TDbConnect& local, const QStringList& ids,
-                                       const QString& year) {
+std::optional<QList<ApplicantReport>> CheckApplicants(TDbConnect& local, const QStringList& ids,
+                                                      const QString& year,
+                                                      const Progress& progress) {
+    const QMap<QString, TableRead> reads = tableReads(year);
+    // The steps: one per table read, one per applicant checked.
+    const qsizetype total = reads.size() + ids.size();
+    qsizetype done = 0;
+    const auto advance = [&](qsizetype steps) {
+        done += steps;
+        return !progress || progress(done, total);
+    };
+    if (progress && !progress(0, total))
+        return std::nullopt;
+
+    // The identifiers go in as one bound list, so the statement's length does not grow with
+    // the number of applicants.
+    QJsonArray list;
+    for (const QString& id : ids)
+        list.append(id);
+    const QString chosen = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    QHash<QString, TableRows> tables;
+    for (auto read = reads.cbegin(); read != reads.cend(); ++read) {
+        tables.insert(read.key(),
+                      TableRows(local.Query(readStatement(read.key(), *read), {chosen})));
+        if (!advance(1))
+            return std::nullopt;
+    }
+
     QList<ApplicantReport> reports;
     reports.reserve(ids.size());
-    for (const QString& id : ids)
-        reports.append(checkApplicant(local, id, year));
+    for (const QString& id : ids) {
+        reports.append(checkApplicant(id, tables));
+        if (reports.size() % ApplicantsPerStep == 0 && !advance(ApplicantsPerStep))
+            return std::nullopt;
+    }
+    if (reports.size() % ApplicantsPerStep != 0 && !advance(reports.size() % ApplicantsPerStep))
+        return std::nullopt;
     return reports;
 }
 
-QList<ApplicantReport> CheckApplicants(const QStringList& ids, const QString& year) {
+QList<ApplicantReport> CheckApplicants(TDbConnect& local, const QStringList& ids,
+                                       const QString& year) {
+    return *CheckApplicants(local, ids, year, Progress());
+}
+
+std::optional<QList<ApplicantReport>> CheckApplicants(const QStringList& ids, const QString& year,
+                                                      const Progress& progress) {
     TDbConnect local;
     OpenLocalDatabase(local);
-    return CheckApplicants(local, ids, year);
+    return CheckApplicants(local, ids, year, progress);
+}
+
+QList<ApplicantReport> CheckApplicants(const QStringList& ids, const QString& year) {
+    return *CheckApplicants(ids, year, Progress());
+}
+
+QStringList TableStatements(const QString& year) {
+    const QMap<QString, TableRead> reads = tableReads(year);
+    QStringList statements;
+    for (auto read = reads.cbegin(); read != reads.cend(); ++read)
+        statements.append(readStatement(read.key(), *read));
+    return statements;
 }
 
 } // namespace DossierCompleteness

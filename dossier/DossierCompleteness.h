@@ -3,13 +3,16 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 class TDbConnect;
 
-// What an applicant's dossier still lacks before it is handed in, page by page: the
-// dossier's admission rules on the stored values, the recommendation and the accounting
+// What an applicant's dossier still lacks before it is printed and handed in, page by page:
+// the dossier's admission rules on the stored values, the recommendation and the accounting
 // case, the summary table, the evaluation table with its photograph and opinions, and the
-// unit introduction.
+// unit introduction. Only what the admission rules require, or what leaves a required part
+// of a printed form blank, is an item; optional boxes are not.
 namespace DossierCompleteness {
 
 // The window that enters a value.
@@ -32,7 +35,7 @@ struct Place {
 
 struct Item {
     QString page; // the page as the user knows it, "个人评审表·单位推荐意见"
-    QString text; // what is missing
+    QString text; // what is missing, "没有…" or "…未填"
     Place place;
 };
 
@@ -45,13 +48,26 @@ struct ApplicantReport {
     bool complete() const { return missing.isEmpty(); }
 };
 
+// Told how far the check has come (done of total steps); returns false to stop it.
+using Progress = std::function<bool(qsizetype done, qsizetype total)>;
+
 // The reports of the applicants with these identifiers, in the same order, read through an
-// open connection to the local database. An identifier without a dossier row is reported
-// as missing its basic data. Throws DatabaseError when a read fails.
+// open connection to the local database: each table is read once for all of them. An
+// identifier without a dossier row is reported as missing its basic data. None when the
+// progress asked to stop. Throws DatabaseError when a read fails.
+std::optional<QList<ApplicantReport>> CheckApplicants(TDbConnect& local, const QStringList& ids,
+                                                      const QString& year,
+                                                      const Progress& progress);
 QList<ApplicantReport> CheckApplicants(TDbConnect& local, const QStringList& ids,
                                        const QString& year);
 
 // The same on a connection of its own to the local database (only read from).
+std::optional<QList<ApplicantReport>> CheckApplicants(const QStringList& ids, const QString& year,
+                                                      const Progress& progress);
 QList<ApplicantReport> CheckApplicants(const QStringList& ids, const QString& year);
+
+// The selects the check reads its tables with, one per table, each with one "?" for the
+// applicants' identifiers as a JSON array; the benchmark runs them with the sqlite3 tool.
+QStringList TableStatements(const QString& year);
 
 } // namespace DossierCompleteness

@@ -75,7 +75,7 @@ void Tfrm_complete::fill(const QList<ApplicantReport>& reports) {
         for (const Item& item : report.missing) {
             auto* line = new QTreeWidgetItem(applicant, {item.page, item.text});
             line->setData(0, ItemRole, int(items_.size()));
-            items_.append(item);
+            items_.append({report.id, item});
         }
         applicant->setExpanded(true);
     }
@@ -88,6 +88,8 @@ void Tfrm_complete::fill(const QList<ApplicantReport>& reports) {
 void Tfrm_complete::tvreportDblClick(QTreeWidgetItem* item, int) {
     if (!canJump_ || !item || !item->data(0, ItemRole).isValid())
         return;
-    chosen_ = items_.value(item->data(0, ItemRole).toInt());
+    const auto& [applicant, missing] = items_.at(item->data(0, ItemRole).toInt());
+    chosen_ = missing;
+    chosenApplicant_ = applicant;
     accept();
 }

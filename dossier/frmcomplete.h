@@ -19,8 +19,9 @@ public:
     Tfrm_complete(const QList<DossierCompleteness::ApplicantReport>& reports, bool canJump,
                   QWidget* parent = nullptr);
 
-    // The item the report was closed on by a double click.
+    // The item the report was closed on by a double click, and its applicant's identifier.
     const std::optional<DossierCompleteness::Item>& chosenItem() const { return chosen_; }
+    const QString& chosenApplicant() const { return chosenApplicant_; }
 
 public Q_SLOTS:
     void tvreportDblClick(QTreeWidgetItem* item, int column);
@@ -29,8 +30,10 @@ private:
     void fill(const QList<DossierCompleteness::ApplicantReport>& reports);
 
     bool canJump_;
-    QList<DossierCompleteness::Item> items_;
+    // The missing items listed, each with its applicant's identifier.
+    QList<std::pair<QString, DossierCompleteness::Item>> items_;
     std::optional<DossierCompleteness::Item> chosen_;
+    QString chosenApplicant_;
     QLabel* labsummary;
     QTreeWidget* tvreport;
     QPushButton* butclose;

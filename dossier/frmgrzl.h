@@ -108,6 +108,11 @@ public:
     void MoveRecord(int how);
     void FindApplicant();
 
+    // Shows the applicant with this identifier (asking first about unsaved changes of the
+    // one shown) and goes where the report's missing item is entered. False when the
+    // applicant is not among the login year's or the user stayed on the shown one.
+    bool goToApplicantItem(const QString& id, const DossierCompleteness::Place& place);
+
     // Whether the form holds changes not yet saved.
     bool isModified() const { return modified_; }
     // Before the form is left (closing, another applicant, a new dossier): with unsaved

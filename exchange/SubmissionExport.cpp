@@ -290,13 +290,18 @@ QString storeChosen(TDbConnect& local, const QStringList& ids) {
     return QStringLiteral(" and f_id in (select f_id from temp.ledgerev_chosen)");
 }
 
-// Whether a chosen applicant lacks the end of the examination's validity.
-bool lacksValidity(TDbConnect& local, const QString& condition) {
+// The names of the chosen applicants without the end of the examination's validity, in the
+// order of their names.
+QStringList lackingValidity(TDbConnect& local, const QString& condition) {
     const QString statement =
-        QStringLiteral("select * from t_grzl where (f_ksyxendtime is null or f_ksyxendtime='' "
-                       "or f_ksyxendtime is null or f_ksyxendtime='') ") +
-        condition;
-    return !local.Query(statement).rows.isEmpty();
+        QStringLiteral("select f_name from t_grzl where (f_ksyxendtime is null or "
+                       "trim(f_ksyxendtime)='') ") +
+        condition + QStringLiteral(" order by f_name");
+    QStringList names;
+    for (const QVariantList& row : local.Query(statement).rows)
+        names.append(row.value(0).toString().trimmed());
+    names.removeDuplicates();
+    return names;
 }
 
 } // namespace
@@ -314,6 +319,12 @@ QString SelectionCondition(const QStringList& ids) {
     for (const QString& id : ids)
         quoted.append(QuotedValue(id));
     return QStringLiteral(" and f_id in (") + quoted.join(QLatin1Char(',')) + QStringLiteral(")");
+}
+
+QString ValidityRefusal(const QStringList& names) {
+    return QStringLiteral("上报的资料中，会计从业资格证号码无效：") +
+           names.join(QStringLiteral("、")) +
+           QStringLiteral("（高师考试合格证有效期为空，请打开个人资料核对合格证号后保存）");
 }
 
 QString SubmissionFileName(const QString& firstLineText, qsizetype count) {
@@ -385,8 +396,8 @@ bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
         local.BeginUnlessInContext();
         const QString condition = storeChosen(local, ids);
         local.CommitUnlessInContext();
-        if (lacksValidity(local, condition)) {
-            AskBox(QStringLiteral("上报的资料中，会计从业资格证号码无效"), Caption, BoxFlags::Ok);
+        if (const QStringList names = lackingValidity(local, condition); !names.isEmpty()) {
+            AskBox(ValidityRefusal(names), Caption, BoxFlags::Ok);
             return false;
         }
         attachFile(local, partial.path());

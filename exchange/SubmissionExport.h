@@ -42,6 +42,10 @@ const QList<CopyTable>& CopyLists();
 // number of applicants. Empty when ids is empty.
 QString SelectionCondition(const QStringList& ids);
 
+// The refusal of an export in which these applicants lack the end of the examination's
+// validity: the refusal's own words, then who and why.
+QString ValidityRefusal(const QStringList& names);
+
 // The file name without extension: the text of the first chosen line up to its first "(",
 // followed by "等" + count + "人" when more than one line is chosen. Characters that cannot
 // stand in a file name (path separators among them) become "_".

@@ -7,6 +7,7 @@
 #include "EnterNavigator.h"
 #include "Helpers.h"
 #include "ImportPreview.h"
+#include "ProgressWindow.h"
 #include "Prompter.h"
 #include "RecordSetCustom.h"
 #include "Statements.h"
@@ -16,6 +17,7 @@
 #include "ToolBarRow.h"
 #include "UiFont.h"
 #include "frmcomplete.h"
+#include "frmgrzl.h"
 #include "frmpath.h"
 
 #include <QDir>
@@ -26,8 +28,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,12 +53,15 @@ QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& capti
     return button;
 }
 
-// The completeness reports of the applicants; none when the database could not be read,
-// which has then been reported.
-std::optional<QList<DossierCompleteness::ApplicantReport>> completenessOf(const QStringList& ids) {
+// The completeness reports of the applicants, read while a progress window counts and
+// offers to stop; none when the user stopped or the database could not be read, which has
+// then been reported.
+std::optional<QList<DossierCompleteness::ApplicantReport>> completenessOf(QWidget* owner,
+                                                                          const QStringList& ids) {
     try {
         BusyCursor busy;
-        return DossierCompleteness::CheckApplicants(ids, LoginYear);
+        ProgressWindow progress(owner, QStringLiteral("正在检查资料的完整性……"));
+        return DossierCompleteness::CheckApplicants(ids, LoginYear, progress.reporter());
     } catch (const DatabaseError& error) {
         AskBox(QStringLiteral("完整性检查失败!\n") + error.message(), QStringLiteral("提示信息"),
                BoxFlags::Ok);
@@ -269,11 +276,38 @@ QStringList Tfrm_dataoutOrin::tickedIds(QString* firstLine) const {
 
 void Tfrm_dataoutOrin::butcheckClick() {
     const std::optional<QList<DossierCompleteness::ApplicantReport>> reports =
-        completenessOf(tickedIds());
+        completenessOf(this, tickedIds());
     if (!reports)
         return;
-    const auto report = std::make_unique<Tfrm_complete>(*reports, false, this);
-    report->exec();
+    std::optional<DossierCompleteness::Item> chosen;
+    QString applicant;
+    {
+        const auto report = std::make_unique<Tfrm_complete>(*reports, true, this);
+        report->exec();
+        chosen = report->chosenItem();
+        applicant = report->chosenApplicant();
+    }
+    if (chosen)
+        goToItem(applicant, chosen->place);
+}
+
+void Tfrm_dataoutOrin::goToItem(const QString& id, const DossierCompleteness::Place& place) {
+    // Opened from the dossier: back to it, which turns to the applicant and the item.
+    if (auto* dossier = qobject_cast<Tfrm_grzl*>(parentWidget())) {
+        QTimer::singleShot(0, dossier,
+                           [dossier, id, place] { dossier->goToApplicantItem(id, place); });
+        close();
+        return;
+    }
+    // Otherwise the applicant's dossier opens over this window and goes to the item; this
+    // window is there again when the dossier closes.
+    const QScopedValueRollback<quint8> mode(WindowMode, WindowModes::Dossier);
+    Tfrm_grzl dossier(this);
+    QTimer::singleShot(0, &dossier, [&dossier, id, place] {
+        if (!dossier.goToApplicantItem(id, place))
+            dossier.close();
+    });
+    dossier.exec();
 }
 
 void Tfrm_dataoutOrin::c_dataoutClick() {
@@ -293,7 +327,7 @@ void Tfrm_dataoutOrin::exportTicked() {
     // Incomplete dossiers may still be handed in, but only after one question.
     if (!ids.isEmpty()) {
         const std::optional<QList<DossierCompleteness::ApplicantReport>> reports =
-            completenessOf(ids);
+            completenessOf(this, ids);
         if (!reports)
             return;
         const qsizetype incomplete = std::count_if(

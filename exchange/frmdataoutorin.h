@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DossierCompleteness.h"
+
 #include <QDialog>
 
 class QGroupBox;
@@ -37,6 +39,9 @@ private:
     void setAllTicked(bool ticked);
     void exportTicked();
     void importFile();
+    // Where a double click on the completeness report leads: the applicant's dossier, and
+    // from there the window and page of the missing item.
+    void goToItem(const QString& id, const DossierCompleteness::Place& place);
     // The identifiers of the ticked applicants and the text of the first ticked line.
     QStringList tickedIds(QString* firstLine = nullptr) const;
 

@@ -51,15 +51,18 @@ void storeCompleteApplicant(DirectDatabase& db, const QString& id) {
         QVERIFY(db.exec(QStringLiteral("insert into t_checkyear(f_id,f_year,f_index,f_checkyear,"
                                        "f_checkdj) values(?,?,?,?,'优秀')"),
                         key + QVariantList{k, QString::number(2020 + k)}));
+    // The optional boxes stay empty: standard salary, former name, party and side posts,
+    // the defense (held later by the evaluating side) and the persons in charge, who sign
+    // the paper by hand.
     QVERIFY(db.exec(
         QStringLiteral(
             "insert into t_grzlother(f_id,f_year,f_mz,f_csd,f_bzgz,f_stzk,f_xzzw,f_rzzg,f_img,"
-            "f_dbyj,f_dbfzr,f_dbdate,f_khyj,f_khfzr,f_khdate,f_tjjcyj,f_tjjcfzr,f_tjjcdate,"
-            "f_tjcbyj,f_tjcbfzr,f_tjcbdate) values(?,?,'汉','福州',1234.5,'健康','会计师 2000',"
-            "'2000年 省人事厅',?,'答辩通过','李四','20050601','称职','王五','20050602','同意',"
-            "'赵六','20050603','同意','钱七','20050604')"),
+            "f_khyj,f_khdate,f_tjjcyj,f_tjjcdate,f_tjcbyj,f_tjcbdate) values(?,?,'汉','福州',0,"
+            "'健康','会计师 2000','2000年 省人事厅',?,'称职','20050602','同意','20050603',"
+            "'同意','20050604')"),
         key + QVariantList{QByteArray("\xff\xd8\xff\xe0 photo")}));
-    for (const char* table : {"t_rzqyj", "t_rzhyja", "t_rzhyjb"})
+    // The continuation sheet of the work after taking up the post stays empty.
+    for (const char* table : {"t_rzqyj", "t_rzhyja"})
         QVERIFY(db.exec(QStringLiteral("insert into %1(f_id,f_year,f_index,f_gz) values(?,?,1,"
                                        "'预算改革')")
                             .arg(QLatin1String(table)),
@@ -135,61 +138,59 @@ private Q_SLOTS:
              QStringLiteral("个人资料|代表作没有填，不能保存！")},
             Window::Dossier, 0, "dtlDBZ");
         row("examination validity", "update t_grzl set f_ksyxendtime=null",
-            one("个人资料", "高师考试合格证有效期为空，请核对合格证号后重新保存"), Window::Dossier,
+            one("个人资料", "没有高师考试合格证有效期，请核对合格证号后重新保存"), Window::Dossier,
             0, "edtKSHGZH");
         // The editor stores an emptied text as a document with no visible text.
         row("recommendation",
             "update t_grzl set f_commend=cast('<html><body><p></p></body></html>' as blob)",
-            one("推荐意见表", "推荐意见未填写"), Window::Recommendation);
-        row("case title", "update t_kjal set f_title=''", one("会计案例", "会计案例标题未填写"),
+            one("推荐意见表", "推荐意见未填"), Window::Recommendation);
+        row("case title", "update t_kjal set f_title=''", one("会计案例", "会计案例标题未填"),
             Window::Dossier, 0, "edt_Kjal");
-        row("case text", "update t_kjal set f_content=null", one("会计案例", "会计案例内容未填写"),
+        row("case text", "update t_kjal set f_content=null", one("会计案例", "会计案例内容未填"),
             Window::AccountingCase);
         row("case of another year", "update t_kjal set f_year='2025'",
-            {QStringLiteral("会计案例|会计案例标题未填写"),
-             QStringLiteral("会计案例|会计案例内容未填写")},
+            {QStringLiteral("会计案例|会计案例标题未填"),
+             QStringLiteral("会计案例|会计案例内容未填")},
             Window::Dossier, 0, "edt_Kjal");
-        row("work history", "update t_bursar set f_startdate='00000000'",
-            one("个人情况表·会计工作经历", "没有一行完整的会计工作经历"), Window::Summary, 1);
+        row("work-history row", "update t_bursar set f_startdate='00000000', f_workdw=' '",
+            one("个人情况表·会计工作经历", "会计工作经历第1行的开始时间、工作单位未填"),
+            Window::Summary, 1);
+        // Without any row the summary's and the evaluation table's work history both lack it.
+        row("no work history", "delete from t_bursar",
+            {QStringLiteral("个人情况表·会计工作经历|没有会计工作经历"),
+             QStringLiteral("个人评审表·工作经历|没有工作经历")},
+            Window::Summary, 1);
         row("duties", "update t_grzl set f_officething=null",
-            one("个人情况表·履行职责情况", "履行职责情况未填写"), Window::Summary, 2);
-        row("appraisal year", "update t_checkyear set f_checkdj='' where f_index=5",
-            one("个人情况表·近5年度考核情况", "五个年度的考核情况未填全（缺第5项）"),
-            Window::Summary, 6);
-        row("page 0 boxes", "update t_grzlother set f_bzgz=0, f_mz=''",
-            one("个人评审表·基本情况", "基本情况未填全（缺民族、标准工资）"), Window::Evaluation,
-            0);
+            one("个人情况表·履行职责情况", "履行职责情况未填"), Window::Summary, 2);
+        row("appraisal year", "update t_checkyear set f_checkdj='' where f_index in (2,5)",
+            one("个人情况表·近5年度考核情况", "近5年度考核情况第2、5项未填"), Window::Summary, 6);
+        row("page 0 boxes", "update t_grzlother set f_stzk='', f_mz=''",
+            one("个人评审表·基本情况", "基本情况的民族、身体状况未填"), Window::Evaluation, 0);
         row("photograph", "update t_grzlother set f_img=x''",
             one("个人评审表·基本情况", "没有照片"), Window::Evaluation, 0);
         row("study", "delete from t_study", one("个人评审表·学习培训经历", "没有学习培训经历"),
             Window::Evaluation, 1);
-        row("profession in work history", "update t_bursar set f_bursar=''",
-            one("个人评审表·工作经历", "工作经历中没有填写从事何专业技术工作"), Window::Evaluation,
-            2);
         row("before the post", "update t_rzqyj set f_gz=''",
             one("个人评审表·任现职前业绩", "没有任现职前的工作业绩"), Window::Evaluation, 3);
-        row("after the post one", "delete from t_rzhyja",
-            one("个人评审表·任现职后业绩（一）", "没有任现职后的工作业绩（一）"),
-            Window::Evaluation, 4);
-        row("after the post two", "delete from t_rzhyjb",
-            one("个人评审表·任现职后业绩（二）", "没有任现职后的工作业绩（二）"),
-            Window::Evaluation, 5);
+        row("after the post", "delete from t_rzhyja",
+            one("个人评审表·任现职后业绩（一）", "没有任现职后的工作业绩"), Window::Evaluation, 4);
         row("papers", "delete from t_lwjl",
             one("个人评审表·著作论文", "没有著作、论文及重要技术报告"), Window::Evaluation, 6);
         row("examinations", "delete from t_ksdb", one("个人评审表·考试成绩", "没有考试成绩"),
             Window::Evaluation, 7);
-        row("defense", "update t_grzlother set f_dbfzr=''",
-            one("个人评审表·答辩情况", "答辩情况未填全（缺负责人）"), Window::Evaluation, 7);
         row("assessment", "update t_grzlother set f_khyj=''",
-            one("个人评审表·考核结果", "年度及任职期满考核结果未填全（缺意见）"),
-            Window::Evaluation, 8);
+            one("个人评审表·考核结果", "年度及任职期满考核结果的意见未填"), Window::Evaluation, 8);
         row("grass-roots opinion", "update t_grzlother set f_tjjcdate='00000000'",
-            one("个人评审表·单位推荐意见", "基层单位意见未填全（缺日期）"), Window::Evaluation, 9);
-        row("submitting opinion", "update t_grzlother set f_tjcbyj=' ', f_tjcbfzr=''",
-            one("个人评审表·单位推荐意见", "呈报单位意见未填全（缺意见、负责人）"),
-            Window::Evaluation, 9);
-        row("unit introduction", "delete from t_cointrod", one("单位简介", "单位简介未填写"),
+            one("个人评审表·单位推荐意见", "基层单位意见的日期未填"), Window::Evaluation, 9);
+        row("submitting opinion", "update t_grzlother set f_tjcbyj=' ', f_tjcbdate=''",
+            one("个人评审表·单位推荐意见", "呈报单位意见未填"), Window::Evaluation, 9);
+        row("unit introduction", "delete from t_cointrod", one("单位简介", "单位简介未填"),
             Window::UnitIntro);
+        // Markup, a style sheet and non-breaking blanks show nothing.
+        row("blank rich text",
+            "update t_cointrod set f_cointrod='<html><head><style>p { margin: 0 }</style></head>"
+            "<body><p>&nbsp; <br /></p><!-- x --></body></html>'",
+            one("单位简介", "单位简介未填"), Window::UnitIntro);
     }
     void eachPageMissingInTurn() {
         QFETCH(QString, spoil);
@@ -221,9 +222,30 @@ private Q_SLOTS:
         const QString unknown = QStringLiteral("0000000000000000000000000000000C");
         const QList<ApplicantReport> reports = CheckApplicants({second, unknown, Id}, Year);
         QCOMPARE(reports.size(), 3);
-        QCOMPARE(lines(reports[0]), QStringList{QStringLiteral("单位简介|单位简介未填写")});
+        QCOMPARE(lines(reports[0]), QStringList{QStringLiteral("单位简介|单位简介未填")});
         QCOMPARE(lines(reports[1]), QStringList{QStringLiteral("个人资料|没有个人资料")});
         QVERIFY(reports[2].complete());
+    }
+
+    // The progress hears every step up to the total, and a false answer stops the check
+    // with no reports at all.
+    void progressCountsAndStops() {
+        QList<qsizetype> heard;
+        qsizetype total = 0;
+        const auto reports = CheckApplicants({Id, Id}, Year, [&](qsizetype done, qsizetype all) {
+            heard.append(done);
+            total = all;
+            return true;
+        });
+        QVERIFY(reports);
+        QCOMPARE(reports->size(), 2);
+        QCOMPARE(heard.first(), 0);
+        QCOMPARE(heard.last(), total);
+        QVERIFY(std::is_sorted(heard.cbegin(), heard.cend()));
+
+        int asked = 0;
+        QVERIFY(!CheckApplicants({Id}, Year, [&](qsizetype, qsizetype) { return ++asked < 3; }));
+        QCOMPARE(asked, 3);
     }
 
     // A read that fails is an error, never a report of a complete applicant.

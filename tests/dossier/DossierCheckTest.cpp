@@ -81,10 +81,10 @@ private Q_SLOTS:
             << QStringLiteral("基层单位意见") << QStringLiteral("Tfrm_ps") << 9
             << int(WindowModes::Evaluation) << QString();
         QTest::newRow("work history")
-            << QStringLiteral("没有一行完整的会计工作经历") << QStringLiteral("Tfrm_single") << 1
+            << QStringLiteral("没有会计工作经历") << QStringLiteral("Tfrm_single") << 1
             << int(WindowModes::Summary) << QString();
         QTest::newRow("unit introduction")
-            << QStringLiteral("单位简介未填写") << QStringLiteral("Tfrm_cointrod") << -1
+            << QStringLiteral("单位简介未填") << QStringLiteral("Tfrm_cointrod") << -1
             << int(WindowModes::UnitIntro) << QString();
         QTest::newRow("required field") << QStringLiteral("邮政编码不能为空") << QString() << -1
                                         << -1 << QStringLiteral("edtpostalcode");

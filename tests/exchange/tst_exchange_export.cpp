@@ -221,6 +221,7 @@ void ExportTest::validityRefused_data() {
     QTest::addColumn<bool>("earlierFile");
     QTest::newRow("null") << QVariant() << false;
     QTest::newRow("empty") << QVariant(QString(u""_s)) << false;
+    QTest::newRow("blank") << QVariant(QString(u"  "_s)) << false;
     QTest::newRow("empty, earlier file replaced on Yes") << QVariant(QString(u""_s)) << true;
 }
 
@@ -245,7 +246,9 @@ void ExportTest::validityRefused() {
 
     QCOMPARE(fixture.env.prompter.messages.size(), earlierFile ? 2 : 1);
     const auto& message = fixture.env.prompter.messages.last();
-    QCOMPARE(message.text, Invalid);
+    // The refusal keeps its words and names who lacks the validity and what to do.
+    QCOMPARE(message.text,
+             Invalid + u"：李四（高师考试合格证有效期为空，请打开个人资料核对合格证号后保存）"_s);
     QCOMPARE(message.caption, Caption);
     QCOMPARE(message.flags, BoxFlags::Ok);
     if (earlierFile) {

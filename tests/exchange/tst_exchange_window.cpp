@@ -6,17 +6,23 @@
 #include "ModalDriver.h"
 #include "SystemInfo.h"
 #include "TestDatabase.h"
+#include "WorkWindows.h"
 #include "frmdataoutorin.h"
+#include "frmgrzl.h"
 #include "frmpath.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -90,6 +96,9 @@ private Q_SLOTS:
     void incompleteAsksOnce_data();
     void incompleteAsksOnce();
     void completenessReport();
+    void reportLeadsToTheItem_data();
+    void reportLeadsToTheItem();
+    void reportCancelled();
     void pathButton_data();
     void pathButton();
     void exitButton();
@@ -333,8 +342,107 @@ void DataWindowTest::completenessReport() {
     });
     QTest::mouseClick(Child<QPushButton>(&window, u"butcheck"_s), Qt::LeftButton);
     QCOMPARE(shown,
-             QStringList({u"张三(C2) 完整"_s, u"王五(C1) 缺1项"_s, u"  单位简介 单位简介未填写"_s,
+             QStringList({u"张三(C2) 完整"_s, u"王五(C1) 缺1项"_s, u"  单位简介 单位简介未填"_s,
                           u"共2人：资料完整1人，不完整1人。"_s}));
+    QVERIFY(fixture.env.prompter.messages.isEmpty());
+}
+
+void DataWindowTest::reportLeadsToTheItem_data() {
+    QTest::addColumn<bool>("fromDossier");
+    QTest::newRow("opened from the main window") << false;
+    QTest::newRow("opened from the dossier") << true;
+}
+
+// A double click on an item of the report opens that applicant's dossier, and from there the
+// item's window on its page. Opened from the dossier, the window gives way to the dossier,
+// which turns to the applicant; opened from the main window, a dossier opens over it.
+void DataWindowTest::reportLeadsToTheItem() {
+    QFETCH(bool, fromDossier);
+    ExportFixture fixture;
+    addApplicants(fixture);
+    {
+        DirectDatabase db;
+        QVERIFY(db.exec(u"delete from t_bursar where f_id=?"_s, {id(2)})); // 张三
+    }
+    LoginYear = u"2005"_s;
+    // The summary table stands in for itself: it records whom, in which mode and on which
+    // page it was opened, and by which window; then the dossier is closed.
+    QString openedFor, openedBy;
+    int openedMode = -1, openedPage = -1;
+    RegisterWorkWindow(u"Tfrm_single"_s, [&](QWidget* owner) {
+        QDialog sheet(owner);
+        auto* pages = new QTabWidget(&sheet);
+        pages->setObjectName(u"rzpg"_s);
+        for (int page = 0; page < 8; ++page)
+            pages->addTab(new QWidget, QString::number(page));
+        sheet.show();
+        openedFor = CurrentId;
+        openedBy = QString::fromLatin1(owner->metaObject()->className());
+        openedMode = WindowMode;
+        openedPage = pages->currentIndex();
+        if (!fromDossier)
+            owner->close();
+    });
+    // The dossier shows its first applicant, 王五.
+    WindowMode = WindowModes::Dossier;
+    const auto dossier = fromDossier ? std::make_unique<Tfrm_grzl>() : nullptr;
+    WindowMode = fromDossier ? WindowModes::Dossier : WindowModes::Export;
+    Tfrm_dataoutOrin window(dossier.get());
+    window.show();
+
+    WhenModalShown([&](QDialog* report) {
+        auto* tree = Child<QTreeWidget>(report, u"tvreport"_s);
+        QTreeWidgetItem* line = nullptr;
+        for (int i = 0; i < tree->topLevelItemCount() && !line; ++i) {
+            QTreeWidgetItem* applicant = tree->topLevelItem(i);
+            for (int k = 0; k < applicant->childCount() && !line; ++k) {
+                if (applicant->text(0).startsWith(u"张三"_s) &&
+                    applicant->child(k)->text(1) == u"没有会计工作经历"_s)
+                    line = applicant->child(k);
+            }
+        }
+        if (!line) {
+            report->reject();
+            return;
+        }
+        Q_EMIT tree->itemDoubleClicked(line, 1);
+    });
+    QTest::mouseClick(Child<QPushButton>(&window, u"butcheck"_s), Qt::LeftButton);
+
+    QTRY_COMPARE(openedFor, id(2));
+    QCOMPARE(openedBy, u"Tfrm_grzl"_s);
+    QCOMPARE(openedMode, int(WindowModes::Summary));
+    QCOMPARE(openedPage, 1);
+    QCOMPARE(window.isVisible(), !fromDossier);
+    QCOMPARE(int(WindowMode), int(fromDossier ? WindowModes::Dossier : WindowModes::Export));
+    QVERIFY(fixture.env.prompter.messages.isEmpty());
+    UnregisterWorkWindows();
+}
+
+// Stopping the check on its progress window shows no report and no message.
+void DataWindowTest::reportCancelled() {
+    ExportFixture fixture;
+    addApplicants(fixture);
+    LoginYear = u"2005"_s;
+    WindowMode = WindowModes::Export;
+    Tfrm_dataoutOrin window;
+    bool reportShown = false;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            reportShown = true;
+            dialog->reject();
+        }
+    });
+    watch.start();
+    QTimer::singleShot(0, &window,
+                       [&] { Child<QProgressDialog>(&window, u"progress"_s)->cancel(); });
+
+    QTest::mouseClick(Child<QPushButton>(&window, u"butcheck"_s), Qt::LeftButton);
+
+    watch.stop();
+    QVERIFY(!reportShown);
     QVERIFY(fixture.env.prompter.messages.isEmpty());
 }
 
