@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <algorithm>
 
 // Minimum and median of a benchmark's runs.
@@ -21,26 +20,8 @@ inline Figures FiguresOf(QList<double> runs) {
     return {runs.first(), median};
 }
 
-// "min X median Y" of a benchmark's runs, with one decimal.
+// "min M median D", one decimal.
 inline QString FiguresText(const QList<double>& runs) {
     const Figures f = FiguresOf(runs);
     return QStringLiteral("min %1 median %2").arg(f.minimum, 0, 'f', 1).arg(f.median, 0, 'f', 1);
-}
-
-// What a benchmark is started with: "[RUNS] [SIZE...]", 5 runs and the default sizes when
-// they are not given. A size that is no positive number is given as 0.
-struct BenchArguments {
-    int runs = 5;
-    QList<int> sizes;
-};
-
-inline BenchArguments ParseBenchArguments(QStringList arguments, const QList<int>& defaultSizes) {
-    BenchArguments parsed;
-    if (!arguments.isEmpty())
-        parsed.runs = std::max(1, arguments.takeFirst().toInt());
-    for (const QString& argument : std::as_const(arguments))
-        parsed.sizes.append(std::max(0, argument.toInt()));
-    if (parsed.sizes.isEmpty())
-        parsed.sizes = defaultSizes;
-    return parsed;
 }

@@ -10,7 +10,6 @@
 // tool on the path (Debian: apt-get install sqlite3); Linux only. Not part of the test suite.
 
 #include "DatabaseError.h"
-#include "DatabaseSchema.h"
 #include "DossierCompleteness.h"
 #include "SystemInfo.h"
 
@@ -24,9 +23,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "BenchDossiers.h"
 #include "ChildProcess.h"
 #include "Figures.h"
-#include "SyntheticDossiers.h"
 
 namespace {
 
@@ -64,7 +63,7 @@ QString readScript(const QStringList& ids) {
 bool measure(const QTemporaryDir& folder, int size, int runs) {
     QStringList ids;
     for (int n = 0; n < size; ++n)
-        ids.append(applicantId(n));
+        ids.append(BenchApplicantId(n));
     const QString scriptFile = folder.filePath(QStringLiteral("read.sql"));
     {
         QFile script(scriptFile);
@@ -114,24 +113,16 @@ bool measure(const QTemporaryDir& folder, int size, int runs) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const auto [runs, sizes] = ParseBenchArguments(app.arguments().mid(1), {1000, 10000});
+    const BenchArguments parsed = ParseBenchArguments(app.arguments().mid(1), {1000, 10000});
+    if (parsed.sizes.isEmpty())
+        return 1;
     bool ok = true;
-    for (const int size : std::as_const(sizes)) {
-        if (size <= 0)
-            return 1;
+    for (const int size : parsed.sizes) {
         QTemporaryDir folder;
-        if (!folder.isValid())
+        if (!folder.isValid() || !PrepareBenchProgram(folder.path(), size, false))
             return 1;
-        InitSystemInfo(folder.filePath(QStringLiteral("program")));
-        try {
-            CreateDatabaseFile(SystemInfo.DbPath, DatabaseContent::WithCodeTables);
-            fillDossiers(SystemInfo.DbPath, size);
-        } catch (const DatabaseError& error) {
-            out << error.message() << Qt::endl;
-            return 1;
-        }
         addPhotos(SystemInfo.DbPath);
-        ok = measure(folder, size, runs) && ok;
+        ok = measure(folder, size, parsed.runs) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -28,9 +28,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "BenchDossiers.h"
 #include "ChildProcess.h"
 #include "Figures.h"
-#include "SyntheticDossiers.h"
 
 using SubmissionExport::CopyLists;
 
@@ -81,14 +81,8 @@ int exportInChild(const QStringList& arguments) {
     const int count = arguments.at(3).toInt();
     QStringList ids;
     for (int n = 0; n < count; ++n)
-        ids.append(applicantId(n * step));
-    long residentKb = 0;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                residentKb = line.mid(6).trimmed().split(' ').first().toLong();
-    }
+        ids.append(BenchApplicantId(n * step));
+    const long residentKb = ResidentKb();
     QElapsedTimer timer;
     timer.start();
     const bool exported =
@@ -109,7 +103,7 @@ bool measure(const QString& program, const QTemporaryDir& folder, int size, int 
     const QString templateFile = SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb");
     QStringList ids;
     for (int n = 0; n < count; ++n)
-        ids.append(applicantId(n * step));
+        ids.append(BenchApplicantId(n * step));
     {
         QFile script(scriptFile);
         if (!script.open(QIODevice::WriteOnly))
@@ -178,24 +172,15 @@ int main(int argc, char* argv[]) {
     QStringList arguments = app.arguments().mid(1);
     if (arguments.value(0) == QStringLiteral("--export") && arguments.size() == 5)
         return exportInChild(arguments.mid(1));
-    const auto [runs, sizes] = ParseBenchArguments(arguments, {100, 1000, 10000});
+    const BenchArguments parsed = ParseBenchArguments(arguments, {100, 1000, 10000});
+    if (parsed.sizes.isEmpty())
+        return 1;
+    const int runs = parsed.runs;
     bool ok = true;
-    for (const int size : std::as_const(sizes)) {
-        if (size <= 0)
-            return 1;
+    for (const int size : parsed.sizes) {
         QTemporaryDir folder;
-        if (!folder.isValid())
+        if (!folder.isValid() || !PrepareBenchProgram(folder.path(), size, true))
             return 1;
-        InitSystemInfo(folder.filePath(QStringLiteral("program")));
-        try {
-            CreateDatabaseFile(SystemInfo.DbPath, DatabaseContent::WithCodeTables);
-            CreateDatabaseFile(SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb"),
-                               DatabaseContent::TablesOnly);
-            fillDossiers(SystemInfo.DbPath, size);
-        } catch (const DatabaseError& error) {
-            out << error.message() << Qt::endl;
-            return 1;
-        }
         ok = measure(app.applicationFilePath(), folder, size, size, 1, runs) && ok;
         if (size >= 10000)
             ok = measure(app.applicationFilePath(), folder, size, 100, size / 100, runs) && ok;

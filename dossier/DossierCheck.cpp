@@ -5,6 +5,7 @@
 
 #include "BusyCursor.h"
 #include "DatabaseError.h"
+#include "OperationProgress.h"
 #include "Prompter.h"
 #include "SystemInfo.h"
 #include "frmcomplete.h"
@@ -59,6 +60,8 @@ void Tfrm_grzl::c_tolcheckClick() {
     try {
         BusyCursor busy;
         reports = CheckApplicants({CurrentId}, LoginYear);
+    } catch (const OperationCancelled&) {
+        return;
     } catch (const DatabaseError& error) {
         AskBox(QStringLiteral("完整性检查失败!\n") + error.message(), QStringLiteral("提示信息"),
                BoxFlags::Ok);

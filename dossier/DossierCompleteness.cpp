@@ -2,6 +2,8 @@
 
 #include "AdmissionRules.h"
 #include "AdoDbCustom.h"
+#include "EngineProgress.h"
+#include "OperationProgress.h"
 #include "RecordSetCustom.h"
 #include "Statements.h"
 
@@ -467,6 +469,14 @@ QList<Item> checkAdmission(const StoredRows& dossier, const StoredRows& educatio
     const QString representativeGap = AdmissionRules::RepresentativeWorkGap(representative);
     if (!representativeGap.isEmpty())
         add(representativeGap, "dtlDBZ");
+    // A dossier stored without the examination's validity (one carried into a new year whose
+    // certificate or score the rules refuse): the rule that refuses them.
+    if (text("f_ksyxendtime").trimmed().isEmpty() && !values.examCertificate.trimmed().isEmpty()) {
+        const QString examGap =
+            AdmissionRules::ExamValidityOf(values.examCertificate, values.score).gap;
+        if (!examGap.isEmpty())
+            add(examGap, "edtKSHGZH");
+    }
     return items;
 }
 
@@ -550,60 +560,53 @@ constexpr qsizetype ApplicantsPerStep = 250;
 
 } // namespace
 
-std::optional<QList<ApplicantReport>> CheckApplicants(TDbConnect& local, const QStringList& ids,
-                                                      const QString& year,
-                                                      const Progress& progress) {
-    const QMap<QString, TableRead> reads = tableReads(year);
-    // The steps: one per table read, one per applicant checked.
-    const qsizetype total = reads.size() + ids.size();
-    qsizetype done = 0;
-    const auto advance = [&](qsizetype steps) {
-        done += steps;
-        return !progress || progress(done, total);
-    };
-    if (progress && !progress(0, total))
-        return std::nullopt;
-
-    // The identifiers go in as one bound list, so the statement's length does not grow with
-    // the number of applicants.
-    QJsonArray list;
-    for (const QString& id : ids)
-        list.append(id);
-    const QString chosen = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
-    QHash<QString, TableRows> tables;
-    for (auto read = reads.cbegin(); read != reads.cend(); ++read) {
-        tables.insert(read.key(),
-                      TableRows(local.Query(readStatement(read.key(), *read), {chosen})));
-        if (!advance(1))
-            return std::nullopt;
-    }
-
-    QList<ApplicantReport> reports;
-    reports.reserve(ids.size());
-    for (const QString& id : ids) {
-        reports.append(checkApplicant(id, tables));
-        if (reports.size() % ApplicantsPerStep == 0 && !advance(ApplicantsPerStep))
-            return std::nullopt;
-    }
-    if (reports.size() % ApplicantsPerStep != 0 && !advance(reports.size() % ApplicantsPerStep))
-        return std::nullopt;
-    return reports;
-}
-
 QList<ApplicantReport> CheckApplicants(TDbConnect& local, const QStringList& ids,
                                        const QString& year) {
-    return *CheckApplicants(local, ids, year, Progress());
-}
+    const QMap<QString, TableRead> reads = tableReads(year);
+    // One step per table read, one per group of applicants checked.
+    const qsizetype groups = (ids.size() + ApplicantsPerStep - 1) / ApplicantsPerStep;
+    OperationProgress progress(QStringLiteral("完整性检查"), reads.size() + groups);
+    const QString reading = QStringLiteral("正在读取%1人的资料……").arg(ids.size());
+    qint64 done = 0;
+    try {
+        const EngineProgress cancelInStatements(local, progress);
+        progress.step(done, reading);
+        // The identifiers go in as one bound list, so the statement's length does not grow
+        // with the number of applicants.
+        QJsonArray list;
+        for (const QString& id : ids)
+            list.append(id);
+        const QString chosen =
+            QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        QHash<QString, TableRows> tables;
+        for (auto read = reads.cbegin(); read != reads.cend(); ++read) {
+            tables.insert(read.key(),
+                          TableRows(local.Query(readStatement(read.key(), *read), {chosen})));
+            progress.step(++done, reading);
+        }
 
-std::optional<QList<ApplicantReport>> CheckApplicants(const QStringList& ids, const QString& year,
-                                                      const Progress& progress) {
-    TDbConnect local;
-    OpenLocalDatabase(local);
-    return CheckApplicants(local, ids, year, progress);
+        QList<ApplicantReport> reports;
+        reports.reserve(ids.size());
+        for (const QString& id : ids) {
+            reports.append(checkApplicant(id, tables));
+            if (reports.size() % ApplicantsPerStep == 0 || reports.size() == ids.size())
+                progress.step(
+                    ++done,
+                    QStringLiteral("已检查%1人，共%2人").arg(reports.size()).arg(ids.size()));
+        }
+        return reports;
+    } catch (const DatabaseError&) {
+        // The engine ends a statement with an error when the user cancels in it.
+        if (progress.wasCancelled())
+            throw OperationCancelled();
+        throw;
+    }
 }
 
 QList<ApplicantReport> CheckApplicants(const QStringList& ids, const QString& year) {
-    return *CheckApplicants(ids, year, Progress());
+    TDbConnect local;
+    OpenLocalDatabase(local);
+    return CheckApplicants(local, ids, year);
 }
 
 QStringList TableStatements(const QString& year) {

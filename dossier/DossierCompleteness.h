@@ -3,8 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
-#include <optional>
 
 class TDbConnect;
 
@@ -48,22 +46,15 @@ struct ApplicantReport {
     bool complete() const { return missing.isEmpty(); }
 };
 
-// Told how far the check has come (done of total steps); returns false to stop it.
-using Progress = std::function<bool(qsizetype done, qsizetype total)>;
-
 // The reports of the applicants with these identifiers, in the same order, read through an
 // open connection to the local database: each table is read once for all of them. An
-// identifier without a dossier row is reported as missing its basic data. None when the
-// progress asked to stop. Throws DatabaseError when a read fails.
-std::optional<QList<ApplicantReport>> CheckApplicants(TDbConnect& local, const QStringList& ids,
-                                                      const QString& year,
-                                                      const Progress& progress);
+// identifier without a dossier row is reported as missing its basic data. The user sees the
+// progress and may cancel it, which raises OperationCancelled. Throws DatabaseError when a
+// read fails.
 QList<ApplicantReport> CheckApplicants(TDbConnect& local, const QStringList& ids,
                                        const QString& year);
 
 // The same on a connection of its own to the local database (only read from).
-std::optional<QList<ApplicantReport>> CheckApplicants(const QStringList& ids, const QString& year,
-                                                      const Progress& progress);
 QList<ApplicantReport> CheckApplicants(const QStringList& ids, const QString& year);
 
 // The selects the check reads its tables with, one per table, each with one "?" for the

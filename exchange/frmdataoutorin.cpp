@@ -1,5 +1,6 @@
 #include "frmdataoutorin.h"
 
+#include "AdmissionRules.h"
 #include "ApplicantCarryForward.h"
 #include "BusyCursor.h"
 #include "DatabaseError.h"
@@ -7,7 +8,7 @@
 #include "EnterNavigator.h"
 #include "Helpers.h"
 #include "ImportPreview.h"
-#include "ProgressWindow.h"
+#include "OperationProgress.h"
 #include "Prompter.h"
 #include "RecordSetCustom.h"
 #include "Statements.h"
@@ -53,15 +54,14 @@ QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& capti
     return button;
 }
 
-// The completeness reports of the applicants, read while a progress window counts and
-// offers to stop; none when the user stopped or the database could not be read, which has
-// then been reported.
-std::optional<QList<DossierCompleteness::ApplicantReport>> completenessOf(QWidget* owner,
-                                                                          const QStringList& ids) {
+// The completeness reports of the applicants; none when the user cancelled or the database
+// could not be read, which has then been reported.
+std::optional<QList<DossierCompleteness::ApplicantReport>> completenessOf(const QStringList& ids) {
     try {
         BusyCursor busy;
-        ProgressWindow progress(owner, QStringLiteral("正在检查资料的完整性……"));
-        return DossierCompleteness::CheckApplicants(ids, LoginYear, progress.reporter());
+        return DossierCompleteness::CheckApplicants(ids, LoginYear);
+    } catch (const OperationCancelled&) {
+        return std::nullopt;
     } catch (const DatabaseError& error) {
         AskBox(QStringLiteral("完整性检查失败!\n") + error.message(), QStringLiteral("提示信息"),
                BoxFlags::Ok);
@@ -276,7 +276,7 @@ QStringList Tfrm_dataoutOrin::tickedIds(QString* firstLine) const {
 
 void Tfrm_dataoutOrin::butcheckClick() {
     const std::optional<QList<DossierCompleteness::ApplicantReport>> reports =
-        completenessOf(this, tickedIds());
+        completenessOf(tickedIds());
     if (!reports)
         return;
     std::optional<DossierCompleteness::Item> chosen;
@@ -318,7 +318,7 @@ void Tfrm_dataoutOrin::c_dataoutClick() {
 }
 
 void Tfrm_dataoutOrin::butnextyearClick() {
-    ApplicantCarryForward::CarryForwardAsked(tickedIds());
+    ApplicantCarryForward::CarryForwardAsked(tickedIds(), AdmissionRules::CarriedExamValidity);
 }
 
 void Tfrm_dataoutOrin::exportTicked() {
@@ -327,7 +327,7 @@ void Tfrm_dataoutOrin::exportTicked() {
     // Incomplete dossiers may still be handed in, but only after one question.
     if (!ids.isEmpty()) {
         const std::optional<QList<DossierCompleteness::ApplicantReport>> reports =
-            completenessOf(this, ids);
+            completenessOf(ids);
         if (!reports)
             return;
         const qsizetype incomplete = std::count_if(

@@ -4,6 +4,7 @@
 #include "AdoDbCustom.h"
 #include "DatabaseError.h"
 #include "DossierCompleteness.h"
+#include "OperationProgress.h"
 #include "SystemInfo.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -227,25 +228,21 @@ private Q_SLOTS:
         QVERIFY(reports[2].complete());
     }
 
-    // The progress hears every step up to the total, and a false answer stops the check
+    // The progress counts every step up to its total, and the user's "取消" stops the check
     // with no reports at all.
-    void progressCountsAndStops() {
-        QList<qsizetype> heard;
-        qsizetype total = 0;
-        const auto reports = CheckApplicants({Id, Id}, Year, [&](qsizetype done, qsizetype all) {
-            heard.append(done);
-            total = all;
-            return true;
-        });
-        QVERIFY(reports);
-        QCOMPARE(reports->size(), 2);
-        QCOMPARE(heard.first(), 0);
-        QCOMPARE(heard.last(), total);
-        QVERIFY(std::is_sorted(heard.cbegin(), heard.cend()));
+    void progressCountsAndCancels() {
+        QVERIFY(CheckApplicants({Id, Id}, Year).size() == 2);
+        const auto& steps = env_->prompter.progressSteps;
+        QVERIFY(!steps.isEmpty());
+        QCOMPARE(steps.first().caption, QStringLiteral("完整性检查"));
+        QCOMPARE(steps.first().done, 0);
+        QCOMPARE(steps.last().done, steps.last().total);
+        QCOMPARE(steps.last().text, QStringLiteral("已检查2人，共2人"));
 
-        int asked = 0;
-        QVERIFY(!CheckApplicants({Id}, Year, [&](qsizetype, qsizetype) { return ++asked < 3; }));
-        QCOMPARE(asked, 3);
+        env_->prompter.progressSteps.clear();
+        env_->prompter.cancelAfterSteps = 3;
+        QVERIFY_THROWS_EXCEPTION(OperationCancelled, CheckApplicants({Id}, Year));
+        QCOMPARE(steps.size(), 3);
     }
 
     // A read that fails is an error, never a report of a complete applicant.

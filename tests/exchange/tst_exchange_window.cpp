@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -419,13 +418,14 @@ void DataWindowTest::reportLeadsToTheItem() {
     UnregisterWorkWindows();
 }
 
-// Stopping the check on its progress window shows no report and no message.
+// Cancelling the check on its progress window shows no report and no message.
 void DataWindowTest::reportCancelled() {
     ExportFixture fixture;
     addApplicants(fixture);
     LoginYear = u"2005"_s;
     WindowMode = WindowModes::Export;
     Tfrm_dataoutOrin window;
+    fixture.env.prompter.cancelAfterSteps = 1;
     bool reportShown = false;
     QTimer watch;
     watch.setInterval(0);
@@ -436,13 +436,13 @@ void DataWindowTest::reportCancelled() {
         }
     });
     watch.start();
-    QTimer::singleShot(0, &window,
-                       [&] { Child<QProgressDialog>(&window, u"progress"_s)->cancel(); });
 
     QTest::mouseClick(Child<QPushButton>(&window, u"butcheck"_s), Qt::LeftButton);
+    QTest::qWait(20);
 
     watch.stop();
     QVERIFY(!reportShown);
+    QCOMPARE(fixture.env.prompter.progressSteps.size(), 1);
     QVERIFY(fixture.env.prompter.messages.isEmpty());
 }
 

@@ -1,19 +1,24 @@
-#include "SyntheticDossiers.h"
+#include "BenchDossiers.h"
 
 #include "DatabaseError.h"
+#include "DatabaseSchema.h"
 #include "SubmissionExport.h"
+#include "SystemInfo.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTextStream>
 #include <QVariant>
 
 using SubmissionExport::CopyLists;
 
-QString applicantId(int n) {
+QString BenchApplicantId(int n) {
     return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0')).toUpper();
 }
+
+namespace {
 
 QByteArray richText(int seed) {
     QByteArray text = QStringLiteral("<html><body><p>第%1段：").arg(seed).toUtf8();
@@ -24,7 +29,9 @@ QByteArray richText(int seed) {
     return text;
 }
 
-void fillDossiers(const QString& path, int count) {
+} // namespace
+
+void FillBenchDossiers(const QString& path, int count) {
     QString failure;
     {
         QSqlDatabase db =
@@ -54,13 +61,17 @@ void fillDossiers(const QString& path, int count) {
                         const QString& name = names.at(c);
                         QVariant value;
                         if (name == QStringLiteral("f_id"))
-                            value = applicantId(n);
+                            value = BenchApplicantId(n);
                         else if (name == QStringLiteral("f_year"))
                             value = QStringLiteral("2005");
                         else if (name == QStringLiteral("f_index"))
                             value = row;
                         else if (name == QStringLiteral("f_ksyxendtime"))
                             value = QStringLiteral("200912");
+                        else if (name == QStringLiteral("f_hgzhao"))
+                            value = QStringLiteral("JS0712345");
+                        else if (name == QStringLiteral("f_result"))
+                            value = QStringLiteral("72");
                         else if (types.at(c) == QStringLiteral("BLOB"))
                             value = richText(n + row);
                         else if (types.at(c) == QStringLiteral("REAL"))
@@ -83,4 +94,34 @@ void fillDossiers(const QString& path, int count) {
     QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
     if (!failure.isEmpty())
         throw DatabaseError(failure);
+}
+
+bool PrepareBenchProgram(const QString& folder, int count, bool withTemplate) {
+    InitSystemInfo(folder + QStringLiteral("/program"));
+    try {
+        CreateDatabaseFile(SystemInfo.DbPath, DatabaseContent::WithCodeTables);
+        if (withTemplate)
+            CreateDatabaseFile(SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb"),
+                               DatabaseContent::TablesOnly);
+        FillBenchDossiers(SystemInfo.DbPath, count);
+        return true;
+    } catch (const DatabaseError& error) {
+        QTextStream(stdout) << error.message() << Qt::endl;
+        return false;
+    }
+}
+
+BenchArguments ParseBenchArguments(QStringList arguments, const QList<int>& defaultSizes) {
+    BenchArguments parsed;
+    if (!arguments.isEmpty())
+        parsed.runs = std::max(1, arguments.takeFirst().toInt());
+    for (const QString& argument : std::as_const(arguments)) {
+        const int size = argument.toInt();
+        if (size <= 0)
+            return {parsed.runs, {}};
+        parsed.sizes.append(size);
+    }
+    if (parsed.sizes.isEmpty() && arguments.isEmpty())
+        parsed.sizes = defaultSizes;
+    return parsed;
 }
