@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class TDbConnect;
+
 // The tables of the local database and of the submission template, kept as SQL scripts
 // compiled into the program.
 
@@ -22,3 +24,14 @@ void CreateDatabaseFile(const QString& path, DatabaseContent content);
 // Creates a fresh local database at path from a copy of the empty submission database
 // templateFile, with the code tables filled, in the same way. Raises DatabaseError.
 void CreateDatabaseFromTemplate(const QString& templateFile, const QString& path);
+
+// Brings a database made by an earlier version of the program up to the schema script: the
+// tables, columns and indexes the script has and the database lacks are added, all in one
+// transaction; nothing that is there is changed, and a database that lacks nothing is not
+// written to. Returns the number of tables, columns and indexes added. Raises DatabaseError.
+int UpgradeSchema(TDbConnect& connection);
+
+// At program start: the local database brought up to the schema script. A failure is
+// reported through AskBox and the program goes on with the database as it is; a missing
+// database is left to the login to report.
+void UpgradeLocalDatabase();

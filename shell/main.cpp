@@ -1,5 +1,6 @@
 #include "AdoDbCustom.h"
 #include "DatabaseError.h"
+#include "DatabaseSchema.h"
 #include "Helpers.h"
 #include "ProgramLocations.h"
 #include "RecordSetCustom.h"
@@ -100,6 +101,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     Tfrm_main mainWindow(locations->programFolder, locations->databaseFile);
+    UpgradeLocalDatabase();
     mainWindow.show();
     const int result = checking ? reportCheck(mainWindow) : QApplication::exec();
     SetPrompter(nullptr);
