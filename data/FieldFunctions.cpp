@@ -2,9 +2,9 @@
 
 #include "AdoDbCustom.h"
 #include "DatabaseError.h"
+#include "EngineHandle.h"
 #include "MemoryDataSet.h"
 
-#include <QSqlDriver>
 #include <sqlite3.h>
 
 namespace {
@@ -48,22 +48,10 @@ void fieldNumber(sqlite3_context* context, int, sqlite3_value** arguments) {
     }
 }
 
-// Whether the driver's connections are those of the SQLite library this program is linked
-// with: only then can the functions be added through the driver's handle.
-bool driverSharesTheEngine(TDbConnect& connection) {
-    const TDataPacket version = connection.Query(QStringLiteral("select sqlite_version()"));
-    return !version.rows.isEmpty() &&
-           version.rows.first().value(0).toString() == QLatin1String(sqlite3_libversion());
-}
-
 } // namespace
 
 void RegisterFieldFunctions(TDbConnect& connection) {
-    const QVariant handle = connection.Database().driver()->handle();
-    sqlite3* engine = nullptr;
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 &&
-        driverSharesTheEngine(connection))
-        engine = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* engine = EngineHandle(connection);
     if (!engine)
         throw DatabaseError(QStringLiteral("数据库驱动不支持所需的函数。"));
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;

@@ -15,7 +15,6 @@
 #include "TestDatabase.h"
 #include "frmdataoutorin.h"
 
-#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -23,9 +22,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -100,19 +100,38 @@ QString mixedFile(ExportFixture& fixture) {
 
 const Candidate& candidateFor(const QList<Candidate>& candidates, const QString& applicant) {
     for (const Candidate& candidate : candidates) {
-        if (candidate.rows.id == applicant)
+        if (candidate.id == applicant)
             return candidate;
     }
     qFatal("no candidate %s", qPrintable(applicant));
 }
 
-// Rejects any modal dialog that comes up while it lives, and counts them.
+// An applicant's rows of the year in every table of the copy lists, in stored order, each
+// value as its storage type and its bytes, so rows compare exactly.
+QList<QVariantList> dossierRows(const QString& path, const QString& applicant) {
+    DirectDatabase db(path);
+    QList<QVariantList> all;
+    for (const auto& table : SubmissionExport::CopyLists()) {
+        QStringList columns;
+        for (const auto& column : table.columns)
+            columns.append(u"typeof(%1)||':'||hex(%1)"_s.arg(column.name));
+        all.append({table.name});
+        all.append(db.rows(u"select %1 from %2 where f_id=? and f_year=? order by rowid"_s.arg(
+                               columns.join(u','), table.name),
+                           {applicant, Year}));
+    }
+    return all;
+}
+
+// Rejects any modal dialog that comes up while it lives, and counts them; the progress
+// dialog of the work is let be.
 class ModalGuard {
 public:
     ModalGuard() {
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog && !qobject_cast<QProgressDialog*>(dialog)) {
                 ++shown;
                 dialog->reject();
             }
@@ -136,8 +155,8 @@ void importThroughWindow(Tfrm_dataoutOrin& window, const QString& path) {
     QTest::mouseClick(Child<QToolButton>(&window, u"c_dataout"_s), Qt::LeftButton);
 }
 
-QTableWidget* previewGrid(QDialog* dialog) {
-    return Child<QTableWidget>(dialog, u"grdapplicants"_s);
+QTableView* previewGrid(QDialog* dialog) {
+    return Child<QTableView>(dialog, u"grdapplicants"_s);
 }
 
 } // namespace
@@ -311,9 +330,11 @@ void ImportTest::refusedFiles() {
     QCOMPARE(texts.size(), 1);
     const QStringList lines = texts.first().split(u'\n');
     QCOMPARE(lines.first(), message);
-    QVERIFY2(lines.size() == (reason.isEmpty() ? 1 : 2), qPrintable(texts.first()));
+    // The plain reason on the second line; the engine's words, where given, after it.
+    QVERIFY2(reason.isEmpty() ? lines.size() == 1 : lines.size() >= 2, qPrintable(texts.first()));
     if (!reason.isEmpty())
-        QVERIFY2(lines.last().contains(reason), qPrintable(lines.last()));
+        QVERIFY2(lines.at(1).contains(reason), qPrintable(lines.at(1)));
+    QVERIFY2(!lines.value(1).contains(u"***"_s), qPrintable(lines.value(1)));
     QCOMPARE(fixture.env.prompter.messages.first().caption, u"提示信息"_s);
     QCOMPARE(contents(SystemInfo.DbPath), before);
     QCOMPARE(fileHash(path), fileBefore);
@@ -346,44 +367,46 @@ void ImportTest::statesAgainstLocal() {
 
 // Only chosen applicants are written; a replaced one has exactly the file's rows in every
 // table and keeps its photograph; the one with the same card number takes the place of
-// the local applicant; a backup of the database as it was is kept beside it and opens.
+// the local applicant; the local rows replaced are kept in a backup beside the database.
 void ImportTest::mergeTakesOnlyChosen() {
     ExportFixture fixture;
     const QString file = mixedFile(fixture);
     const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
     QCOMPARE(reading.candidates.size(), 4);
-    const QList<QVariantList> before = contents(SystemInfo.DbPath);
+    QList<QList<QVariantList>> replacedBefore;
+    {
+        DirectDatabase db;
+        for (const auto& table : SubmissionExport::CopyLists())
+            replacedBefore.append(db.rows(
+                u"select * from %1 where f_id=? order by rowid"_s.arg(table.name), {id(5)}));
+    }
+    const QList<QVariantList> differingBefore = dossierRows(SystemInfo.DbPath, id(3));
     QList<bool> take;
     for (const Candidate& candidate : reading.candidates)
         take.append(candidate.state != State::Differs); // identical: ticked, yet not written
 
-    const SubmissionImport::Outcome outcome = SubmissionImport::Merge(reading.candidates, take);
+    const SubmissionImport::Outcome outcome = SubmissionImport::Merge(reading, take);
     QCOMPARE(outcome.added, 1);
     QCOMPARE(outcome.replaced, 1);
-    QCOMPARE(outcome.kept, 2);
+    QCOMPARE(outcome.notTaken, 2);
     QCOMPARE(QFileInfo(outcome.backupPath).path(), QFileInfo(SystemInfo.DbPath).path());
     QVERIFY(QFileInfo(outcome.backupPath)
                 .fileName()
                 .contains(QRegularExpression(u"^ledgerev-\\d{8}-\\d{6}\\.mdb$"_s)));
-    QCOMPARE(contents(outcome.backupPath), before);
-    QCOMPARE(SubmissionImport::SuccessText(outcome).section(u'\n', 0, 1),
-             u"数据导入成功!\n新增1人，替换1人，保留本地2人。"_s);
-
-    TDbConnect local;
-    OpenLocalDatabase(local);
-    TDbConnect source;
-    source.SetReadOnly(true);
-    source.SetConnectionString(BuildConnectionString(TDbKind::Access, file));
-    source.Open();
-    for (const int n : {1, 2, 4}) {
-        const auto stored = ApplicantTables::Read(local, id(n), Year);
-        QCOMPARE(
-            ApplicantTables::DifferingTables(stored, ApplicantTables::Read(source, id(n), Year)),
-            QStringList());
+    {
+        DirectDatabase backup(outcome.backupPath);
+        for (qsizetype t = 0; t < SubmissionExport::CopyLists().size(); ++t) {
+            const QString table = SubmissionExport::CopyLists().at(t).name;
+            QCOMPARE(backup.rows(u"select * from %1 order by rowid"_s.arg(table)),
+                     replacedBefore.at(t));
+        }
     }
-    QVERIFY(ApplicantTables::DifferingTables(ApplicantTables::Read(local, id(3), Year),
-                                             ApplicantTables::Read(source, id(3), Year))
-                .contains(u"t_edu"_s));
+    QCOMPARE(SubmissionImport::SuccessText(outcome).section(u'\n', 0, 1),
+             u"数据导入成功!\n新增1人，替换1人，未导入2人。"_s);
+
+    for (const int n : {1, 2, 4})
+        QCOMPARE(dossierRows(SystemInfo.DbPath, id(n)), dossierRows(file, id(n)));
+    QCOMPARE(dossierRows(SystemInfo.DbPath, id(3)), differingBefore);
     DirectDatabase db;
     for (const auto& table : SubmissionExport::CopyLists())
         QCOMPARE(db.value(u"select count(*) from %1 where f_id=?"_s.arg(table.name), {id(5)}),
@@ -393,11 +416,9 @@ void ImportTest::mergeTakesOnlyChosen() {
 
     // Taking the differing one replaces it, photograph kept.
     for (qsizetype i = 0; i < reading.candidates.size(); ++i)
-        take[i] = reading.candidates.at(i).rows.id == id(3);
-    QCOMPARE(SubmissionImport::Merge(reading.candidates, take).replaced, 1);
-    QCOMPARE(ApplicantTables::DifferingTables(ApplicantTables::Read(local, id(3), Year),
-                                              ApplicantTables::Read(source, id(3), Year)),
-             QStringList());
+        take[i] = reading.candidates.at(i).id == id(3);
+    QCOMPARE(SubmissionImport::Merge(reading, take).replaced, 1);
+    QCOMPARE(dossierRows(SystemInfo.DbPath, id(3)), dossierRows(file, id(3)));
     QCOMPARE(db.value(u"select f_img from t_grzlother where f_id=?"_s, {id(3)}),
              QVariant(QByteArray("\x89PNG photo\0", 11)));
 }
@@ -424,48 +445,55 @@ void ImportTest::failureLeavesLocalAsItWas() {
     if (locked)
         QVERIFY(other.exec(u"begin immediate"_s));
 
-    bool failed = false;
+    QString failure;
     try {
-        SubmissionImport::Merge(reading.candidates, QList<bool>(reading.candidates.size(), true));
-    } catch (const DatabaseError&) {
-        failed = true;
+        SubmissionImport::Merge(reading, QList<bool>(reading.candidates.size(), true));
+    } catch (const DatabaseError& error) {
+        failure = SubmissionImport::FailureText(error);
     }
     TDbConnect::SetCommandTimeout(timeout);
     if (locked)
         QVERIFY(other.exec(u"rollback"_s));
-    QVERIFY(failed);
+    QVERIFY(failure.startsWith(u"数据导入失败!本地数据库没有改变。\n"_s));
+    QCOMPARE(failure.contains(u"本地数据库正被其他程序占用，请稍后再试"_s), locked);
     QCOMPARE(contents(SystemInfo.DbPath), before);
+    // The backup of a failed import is not left behind.
+    QCOMPARE(QDir(QFileInfo(SystemInfo.DbPath).path()).entryList(QDir::Files),
+             QStringList{QFileInfo(SystemInfo.DbPath).fileName()});
 }
 
 // New applicants start ticked, conflicts and identical ones not; a tick and the handling
-// box of a conflict always agree; an identical one cannot be ticked.
+// of a conflict always agree; an identical one cannot be ticked.
 void ImportTest::previewChoices() {
     ExportFixture fixture;
     const QString file = mixedFile(fixture);
     const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
     ImportPreviewDialog preview(reading.candidates, file, Year);
-    QTableWidget* grid = previewGrid(&preview);
+    QAbstractItemModel* grid = previewGrid(&preview)->model();
+    const auto at = [grid](int row, int column) { return grid->index(row, column); };
     QCOMPARE(grid->rowCount(), 4);
     QStringList names;
     for (int row = 0; row < grid->rowCount(); ++row)
-        names.append(grid->item(row, ImportPreviewDialog::Name)->text());
+        names.append(at(row, ImportPreviewModel::Name).data().toString());
     QCOMPARE(names, QStringList({u"丁"_s, u"丙"_s, u"乙"_s, u"甲"_s})); // by name, as stored
     QCOMPARE(preview.taken(), QList<bool>({false, false, false, true}));
-    QVERIFY(!(grid->item(2, ImportPreviewDialog::Take)->flags() & Qt::ItemIsUserCheckable));
-    QCOMPARE(grid->item(0, ImportPreviewDialog::StateColumn)->text(),
+    QVERIFY(!(grid->flags(at(2, ImportPreviewModel::Take)) & Qt::ItemIsUserCheckable));
+    QVERIFY(!grid->setData(at(2, ImportPreviewModel::Take), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(at(0, ImportPreviewModel::StateColumn).data().toString(),
              u"身份证号与本地“丁”相同（重复录入）"_s);
 
-    auto* sameCard = qobject_cast<QComboBox*>(grid->cellWidget(0, ImportPreviewDialog::Handling));
-    auto* differs = qobject_cast<QComboBox*>(grid->cellWidget(1, ImportPreviewDialog::Handling));
-    QVERIFY(sameCard && differs);
-    QVERIFY(!grid->cellWidget(3, ImportPreviewDialog::Handling));
-    QCOMPARE(differs->currentText(), u"保留本地"_s);
-    differs->setCurrentIndex(differs->findText(u"采用文件"_s));
+    const QModelIndex sameCard = at(0, ImportPreviewModel::Handling);
+    const QModelIndex differs = at(1, ImportPreviewModel::Handling);
+    QVERIFY(grid->flags(sameCard) & Qt::ItemIsEditable);
+    QVERIFY(!(grid->flags(at(3, ImportPreviewModel::Handling)) & Qt::ItemIsEditable));
+    QCOMPARE(differs.data().toString(), u"保留本地"_s);
+    QVERIFY(grid->setData(differs, u"采用文件"_s, Qt::EditRole));
     QCOMPARE(preview.taken(), QList<bool>({false, true, false, true}));
-    grid->item(1, ImportPreviewDialog::Take)->setCheckState(Qt::Unchecked);
-    QCOMPARE(differs->currentText(), u"保留本地"_s);
-    grid->item(0, ImportPreviewDialog::Take)->setCheckState(Qt::Checked);
-    QCOMPARE(sameCard->currentText(), u"采用文件"_s);
+    QCOMPARE(at(1, ImportPreviewModel::Take).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    grid->setData(at(1, ImportPreviewModel::Take), Qt::Unchecked, Qt::CheckStateRole);
+    QCOMPARE(differs.data().toString(), u"保留本地"_s);
+    grid->setData(at(0, ImportPreviewModel::Take), Qt::Checked, Qt::CheckStateRole);
+    QCOMPARE(sameCard.data().toString(), u"采用文件"_s);
     QCOMPARE(preview.taken(), QList<bool>({true, false, false, true}));
 }
 
@@ -489,15 +517,16 @@ void ImportTest::importThroughPreview() {
     QCOMPARE(contents(SystemInfo.DbPath), before);
 
     WhenModalShown([](QDialog* dialog) {
-        previewGrid(dialog)->item(1, ImportPreviewDialog::Take)->setCheckState(Qt::Checked);
+        QAbstractItemModel* grid = previewGrid(dialog)->model();
+        grid->setData(grid->index(1, ImportPreviewModel::Take), Qt::Checked, Qt::CheckStateRole);
         QTest::mouseClick(Child<QPushButton>(dialog, u"butimport"_s), Qt::LeftButton);
     });
     importThroughWindow(*window, file);
     QCOMPARE(fixture.env.prompter.messages.size(), 1);
     const QStringList lines = fixture.env.prompter.messages.first().text.split(u'\n');
     QCOMPARE(lines.mid(0, 2),
-             QStringList({u"数据导入成功!"_s, u"新增1人，替换1人，保留本地2人。"_s}));
-    QVERIFY(lines.value(2).startsWith(u"导入前的数据库已备份为："_s));
+             QStringList({u"数据导入成功!"_s, u"新增1人，替换1人，未导入2人。"_s}));
+    QVERIFY(lines.value(2).startsWith(u"被替换的本地资料已备份为："_s));
     DirectDatabase db;
     QCOMPARE(db.value(u"select f_name from t_grzl where f_id=?"_s, {id(1)}), QVariant(u"甲"_s));
     QVERIFY(db.value(u"select f_telephone from t_grzl where f_id=?"_s, {id(3)}) !=
@@ -533,7 +562,7 @@ void ImportTest::roundTripOfCompleteDossier() {
     QCOMPARE(reading.refusal, QString());
     QCOMPARE(reading.candidates.size(), 1);
     QCOMPARE(reading.candidates.first().state, State::New);
-    QCOMPARE(SubmissionImport::Merge(reading.candidates, {true}).added, 1);
+    QCOMPARE(SubmissionImport::Merge(reading, {true}).added, 1);
 
     for (qsizetype t = 0; t < SubmissionExport::CopyLists().size(); ++t) {
         const auto& table = SubmissionExport::CopyLists().at(t);
