@@ -8,6 +8,7 @@
 #include "Helpers.h"
 #include "ImportPreview.h"
 #include "ModalDriver.h"
+#include "OutsideFile.h"
 #include "RecordSetCustom.h"
 #include "SubmissionExport.h"
 #include "SubmissionImport.h"
@@ -60,7 +61,9 @@ QByteArray fileHash(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
 }
 
 void setCard(DirectDatabase& db, const QString& applicant, const QString& card) {
@@ -176,6 +179,12 @@ private Q_SLOTS:
     void previewChoices();
     void importThroughPreview();
     void roundTripOfCompleteDossier();
+    void hostileFiles_data();
+    void hostileFiles();
+    void runawayStatementIsEnded();
+    void runawayViewThroughWindow();
+    void cancelledMergeWritesNothing();
+    void staleBackupsRemoved();
 };
 
 void ImportTest::windowSetUp_data() {
@@ -579,6 +588,219 @@ void ImportTest::roundTripOfCompleteDossier() {
             }
         }
     }
+}
+
+void ImportTest::hostileFiles_data() {
+    QTest::addColumn<QStringList>("statements"); // run on a valid export of applicant 1
+    QTest::addColumn<QString>("refusal");        // what the refusal says; empty: imported exactly
+    const QString achievement = u"'' as f_sdate,'' as f_edate,'' as f_nr,'' as f_dd,'' as f_zmr"_s;
+    QTest::newRow("view recursing without end as t_study")
+        << QStringList{u"drop table t_study"_s,
+                       u"create view t_study as with recursive r(n) as (select 1 union all "
+                       u"select n+1 from r) select f_id,f_year,n as f_index,%1 from t_grzl,r"_s.arg(
+                           achievement)}
+        << u"t_study是视图"_s;
+    QTest::newRow("view of 100 MB rows as t_lwjl")
+        << QStringList{u"drop table t_lwjl"_s,
+                       u"create view t_lwjl as select f_id,f_year,1 as f_index,"
+                       u"zeroblob(100000000) as f_date,'' as f_nrty,'' as f_jlqk,'' as f_place "
+                       u"from t_grzl"_s}
+        << u"t_lwjl是视图"_s;
+    QTest::newRow("view computing values as t_award")
+        << QStringList{u"drop table t_award"_s,
+                       u"create view t_award as select f_id,f_year,1 as F_index,"
+                       u"'ran:'||sqlite_version()||random() as F_xmm,'' as F_hjtime,"
+                       u"'' as F_place from t_grzl"_s}
+        << u"t_award是视图"_s;
+    QTest::newRow("view as t_grzl")
+        << QStringList{u"alter table t_grzl rename to t_grzl_rows"_s,
+                       u"create view t_grzl as select * from t_grzl_rows"_s}
+        << u"t_grzl是视图"_s;
+    QTest::newRow("virtual table as t_kjal")
+        << QStringList{u"drop table t_kjal"_s,
+                       u"create virtual table t_kjal using fts4(f_id,f_year,f_content,f_title)"_s}
+        << u"t_kjal是虚拟表"_s;
+    QTest::newRow("identifiers stored as integers in t_ksdb")
+        << QStringList{u"create table k (f_id INTEGER,f_year INTEGER,f_index INTEGER,f_date TEXT,"
+                       u"f_kszl TEXT,f_kskm TEXT,f_kscj REAL,f_zzdw TEXT)"_s,
+                       u"insert into k select f_id,f_year,f_index,f_date,f_kszl,f_kskm,f_kscj,"
+                       u"f_zzdw from t_ksdb"_s,
+                       u"drop table t_ksdb"_s, u"alter table k rename to t_ksdb"_s}
+        << u"表t_ksdb中的f_id不是文本"_s;
+    QTest::newRow("computed column in t_award")
+        << QStringList{u"create table a (f_id TEXT,f_year TEXT,F_index INTEGER,F_xmm TEXT,"
+                       u"F_hjtime TEXT,F_place TEXT as (F_xmm||'!'))"_s,
+                       u"insert into a (f_id,f_year,F_index,F_xmm,F_hjtime) select f_id,f_year,"
+                       u"F_index,F_xmm,F_hjtime from t_award"_s,
+                       u"drop table t_award"_s, u"alter table a rename to t_award"_s}
+        << u"表t_award中的F_place是计算出来的字段"_s;
+    QTest::newRow("text in a number column")
+        << QStringList{u"update t_ksdb set f_kscj='很好'"_s} << u"表t_ksdb中的f_kscj不是数字"_s;
+    QTest::newRow("trigger") << QStringList{u"create trigger wipe after insert on t_grzl "
+                                            u"begin delete from t_edu; end"_s}
+                             << QString();
+    QTest::newRow("extra column")
+        << QStringList{u"alter table t_edu add column f_extra text default 'x'"_s} << QString();
+    QTest::newRow("column of another type affinity")
+        << QStringList{u"create table a (f_id TEXT,f_year TEXT,F_index INTEGER,F_xmm INTEGER,"
+                       u"F_hjtime TEXT,F_place TEXT)"_s,
+                       u"insert into a select f_id,f_year,F_index,F_xmm,F_hjtime,F_place "
+                       u"from t_award"_s,
+                       u"drop table t_award"_s, u"alter table a rename to t_award"_s}
+        << QString();
+    QTest::newRow("index on an expression")
+        << QStringList{u"create index ix_expr on t_grzl (substr(f_name,1,1)||f_cardid)"_s}
+        << QString();
+    QTest::newRow("page size 65536")
+        << QStringList{u"pragma page_size=65536"_s, u"vacuum"_s} << QString();
+    QTest::newRow("changed user_version") << QStringList{u"pragma user_version=77"_s} << QString();
+    QTest::newRow("lone surrogate and NUL in texts")
+        << QStringList{u"update t_award set F_xmm=cast(x'41eda08042' as text),"
+                       u"F_place=cast(x'410042' as text)"_s}
+        << QString();
+    QTest::newRow("write-ahead log mode") << QStringList{u"pragma journal_mode=wal"_s} << QString();
+    QTest::newRow("2 GB sparse file") << QStringList{u"sparse"_s} << QString();
+}
+
+// Files made hostile with the engine itself: each is refused with its reason before
+// anything is written, or imported exactly (every value with its storage type and bytes).
+// The file keeps its bytes and nothing is left beside it.
+void ImportTest::hostileFiles() {
+    QFETCH(QStringList, statements);
+    QFETCH(QString, refusal);
+    ExportFixture fixture;
+    fixture.addDossier(id(1), Year, u"甲"_s);
+    const QString valid = exportFile(fixture, {id(1)}, u"甲(1)"_s);
+    const QString folder = fixture.chosenFolder() + u"/hostile"_s;
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + u"/x.mdb"_s;
+    QVERIFY(QFile::copy(valid, path));
+    if (statements == QStringList{u"sparse"_s}) {
+        QFile file(path);
+        QVERIFY(file.resize(qint64(2) << 30));
+    } else {
+        DirectDatabase db(path);
+        for (const QString& statement : std::as_const(statements))
+            QVERIFY2(db.exec(statement), qPrintable(statement));
+    }
+    const QList<QVariantList> expected =
+        refusal.isEmpty() ? dossierRows(path, id(1)) : QList<QVariantList>();
+    QVERIFY(QFile::remove(SystemInfo.DbPath));
+    QVERIFY(CreateTestDatabase(DatabaseContent::WithCodeTables));
+    const QList<QVariantList> before = contents(SystemInfo.DbPath);
+    const QByteArray hash = fileHash(path);
+    const QStringList beside = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+    const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(path, Year);
+    if (refusal.isEmpty()) {
+        QCOMPARE(reading.refusal, QString());
+        QCOMPARE(SubmissionImport::Merge(reading, {true}).added, 1);
+        QCOMPARE(dossierRows(SystemInfo.DbPath, id(1)), expected);
+    } else {
+        QVERIFY2(reading.refusal.startsWith(Invalid + u'\n') && reading.refusal.contains(refusal),
+                 qPrintable(reading.refusal));
+        QVERIFY(reading.candidates.isEmpty());
+        QCOMPARE(contents(SystemInfo.DbPath), before);
+    }
+    QCOMPARE(fileHash(path), hash);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), beside);
+}
+
+// A statement on a file from outside that runs away is ended by its limits, and one the
+// user cancels by the cancel; neither waits for the statement's end.
+void ImportTest::runawayStatementIsEnded() {
+    ExportFixture fixture;
+    fixture.addDossier(id(1), Year, u"甲"_s);
+    const QString file = exportFile(fixture, {id(1)}, u"甲(1)"_s);
+    const QString endless = u"with recursive r(n) as (select 1 union all select n+1 from r) "
+                            u"select count(*) from r"_s;
+    SqliteReader limited(file, SqliteReader::Origin::Outside,
+                         {1'000'000, std::chrono::milliseconds(0)});
+    try {
+        limited.rows(endless);
+        QFAIL("not ended");
+    } catch (const DatabaseError& error) {
+        QVERIFY2(error.message().contains(u"超出了限制"_s), qPrintable(error.message()));
+    }
+    WorkProgress progress;
+    progress.cancel();
+    SqliteReader cancelled(file, SqliteReader::Origin::Outside, {}, &progress);
+    QVERIFY_THROWS_EXCEPTION(WorkCancelled, cancelled.rows(endless));
+}
+
+// The view that would never end is refused at once through the window, and the window
+// imports the next file as usual.
+void ImportTest::runawayViewThroughWindow() {
+    ExportFixture fixture;
+    fixture.addDossier(id(1), Year, u"甲"_s);
+    const QString valid = exportFile(fixture, {id(1)}, u"甲(1)"_s);
+    const QString hostile = fixture.chosenFolder() + u"/view.mdb"_s;
+    QVERIFY(QFile::copy(valid, hostile));
+    {
+        DirectDatabase db(hostile);
+        QVERIFY(db.exec(u"drop table t_study"_s));
+        QVERIFY(db.exec(u"create view t_study as with recursive r(n) as (select 1 union all "
+                        u"select n+1 from r) select f_id,f_year,n as f_index,f_name as f_sdate,"
+                        u"f_name as f_edate,f_name as f_nr,f_name as f_dd,f_name as f_zmr "
+                        u"from t_grzl,r"_s));
+    }
+    QVERIFY(QFile::remove(SystemInfo.DbPath));
+    QVERIFY(CreateTestDatabase(DatabaseContent::WithCodeTables));
+    std::unique_ptr<Tfrm_dataoutOrin> window;
+    openImportWindow(window);
+    importThroughWindow(*window, hostile);
+    QCOMPARE(fixture.env.prompter.texts().size(), 1);
+    QVERIFY2(fixture.env.prompter.texts().first().contains(u"t_study是视图"_s),
+             qPrintable(fixture.env.prompter.texts().first()));
+
+    WhenModalShown([](QDialog* dialog) {
+        QTest::mouseClick(Child<QPushButton>(dialog, u"butimport"_s), Qt::LeftButton);
+    });
+    importThroughWindow(*window, valid);
+    QCOMPARE(fixture.env.prompter.texts().size(), 2);
+    QVERIFY2(fixture.env.prompter.texts().last().startsWith(u"数据导入成功!\n新增1人"_s),
+             qPrintable(fixture.env.prompter.texts().last()));
+}
+
+// Cancelled before its commit, the merge leaves the local database as it was and no backup.
+void ImportTest::cancelledMergeWritesNothing() {
+    ExportFixture fixture;
+    const QString file = mixedFile(fixture);
+    const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
+    const QList<QVariantList> before = contents(SystemInfo.DbPath);
+    WorkProgress progress;
+    progress.cancel();
+    QVERIFY_THROWS_EXCEPTION(
+        WorkCancelled,
+        SubmissionImport::Merge(reading, QList<bool>(reading.candidates.size(), true), &progress));
+    QCOMPARE(contents(SystemInfo.DbPath), before);
+    QCOMPARE(QDir(QFileInfo(SystemInfo.DbPath).path()).entryList(QDir::Files),
+             QStringList{QFileInfo(SystemInfo.DbPath).fileName()});
+}
+
+// What an interrupted backup left is removed at the next import, and nothing else.
+void ImportTest::staleBackupsRemoved() {
+    ExportFixture fixture;
+    const QString file = mixedFile(fixture);
+    const QDir folder = QFileInfo(SystemInfo.DbPath).absoluteDir();
+    const QString part = u"ledgerev-20260101-101010.mdb.0123456789abcdef0123456789abcdef.part"_s;
+    const QStringList stale = {part, part + u"-journal"_s};
+    const QStringList others = {
+        u"ledgerev-20260101-101010.mdb"_s, u"ledgerev.mdb.0123456789abcdef0123456789abcdef.part"_s,
+        u"other-20260101-101010.mdb.0123456789abcdef0123456789abcdef.part"_s, u"notes.part"_s};
+    for (const QString& name : stale + others) {
+        QFile leftover(folder.filePath(name));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+    }
+    const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
+    QList<bool> take;
+    for (const Candidate& candidate : reading.candidates)
+        take.append(candidate.state == State::New);
+    QCOMPARE(SubmissionImport::Merge(reading, take).added, 1);
+    QStringList expected = others;
+    expected.append(QFileInfo(SystemInfo.DbPath).fileName());
+    expected.sort();
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), expected);
 }
 
 QTEST_MAIN(ImportTest)
