@@ -29,6 +29,7 @@
 #include <QTextStream>
 
 #include "ChildProcess.h"
+#include "Dossiers.h"
 #include "Figures.h"
 
 using SubmissionExport::CopyLists;
@@ -36,82 +37,6 @@ using SubmissionExport::CopyLists;
 namespace {
 
 QTextStream out(stdout);
-
-QString applicantId(int n) {
-    return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0')).toUpper();
-}
-
-QByteArray richText(int seed) {
-    QByteArray text = QStringLiteral("<html><body><p>第%1段：").arg(seed).toUtf8();
-    while (text.size() < 3000)
-        text += QStringLiteral("会计核算与财务管理的实践经验，").toUtf8();
-    text += "</p></body></html>";
-    text.append('\0');
-    return text;
-}
-
-// Fills the local database with count applicants of 2005, one row in every applicant
-// table (three in the tables of numbered rows).
-void fillDossiers(const QString& path, int count) {
-    QString failure;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-fill"));
-        db.setDatabaseName(path);
-        if (!db.open() || !db.transaction())
-            failure = db.lastError().text();
-        for (const auto& table : CopyLists()) {
-            if (!failure.isEmpty())
-                break;
-            QSqlQuery info(db);
-            info.exec(QStringLiteral("pragma table_info(%1)").arg(table.name));
-            QStringList names, types;
-            while (info.next()) {
-                names.append(info.value(1).toString().toLower());
-                types.append(info.value(2).toString().toUpper());
-            }
-            const QStringList marks(names.size(), QStringLiteral("?"));
-            QSqlQuery insert(db);
-            insert.prepare(
-                QStringLiteral("insert into %1(%2) values(%3)")
-                    .arg(table.name, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-            const int rows = names.contains(QStringLiteral("f_index")) ? 3 : 1;
-            for (int n = 0; n < count && failure.isEmpty(); ++n) {
-                for (int row = 1; row <= rows; ++row) {
-                    for (qsizetype c = 0; c < names.size(); ++c) {
-                        const QString& name = names.at(c);
-                        QVariant value;
-                        if (name == QStringLiteral("f_id"))
-                            value = applicantId(n);
-                        else if (name == QStringLiteral("f_year"))
-                            value = QStringLiteral("2005");
-                        else if (name == QStringLiteral("f_index"))
-                            value = row;
-                        else if (name == QStringLiteral("f_ksyxendtime"))
-                            value = QStringLiteral("200912");
-                        else if (types.at(c) == QStringLiteral("BLOB"))
-                            value = richText(n + row);
-                        else if (types.at(c) == QStringLiteral("REAL"))
-                            value = n * 1.5 + row;
-                        else if (types.at(c) == QStringLiteral("INTEGER"))
-                            value = n + row;
-                        else
-                            value = QStringLiteral("%1 第%2号 '值'").arg(name).arg(n);
-                        insert.bindValue(int(c), value);
-                    }
-                    if (!insert.exec())
-                        failure = insert.lastError().text();
-                }
-            }
-        }
-        if (failure.isEmpty() && !db.commit())
-            failure = db.lastError().text();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
-    if (!failure.isEmpty())
-        throw DatabaseError(failure);
-}
 
 // The script that makes the command-line tool copy the same rows the export copies.
 QString copyScript(const QString& local, const QString& condition) {
@@ -156,7 +81,7 @@ int exportInChild(const QStringList& arguments) {
     const int count = arguments.at(3).toInt();
     QStringList ids;
     for (int n = 0; n < count; ++n)
-        ids.append(applicantId(n * step));
+        ids.append(ApplicantId(n * step));
     long residentKb = 0;
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly)) {
@@ -189,7 +114,7 @@ bool measure(const QString& program, const QTemporaryDir& folder, int size, int 
     const QString templateFile = SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb");
     QStringList ids;
     for (int n = 0; n < count; ++n)
-        ids.append(applicantId(n * step));
+        ids.append(ApplicantId(n * step));
     {
         QFile script(scriptFile);
         if (!script.open(QIODevice::WriteOnly))
@@ -275,7 +200,7 @@ int main(int argc, char* argv[]) {
             CreateDatabaseFile(SystemInfo.DbPath, DatabaseContent::WithCodeTables);
             CreateDatabaseFile(SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb"),
                                DatabaseContent::TablesOnly);
-            fillDossiers(SystemInfo.DbPath, size);
+            FillDossiers(SystemInfo.DbPath, size);
         } catch (const DatabaseError& error) {
             out << error.message() << Qt::endl;
             return 1;

@@ -185,6 +185,7 @@ private Q_SLOTS:
     void runawayViewThroughWindow();
     void cancelledMergeWritesNothing();
     void staleBackupsRemoved();
+    void mergeEqualsPlainStatements();
 };
 
 void ImportTest::windowSetUp_data() {
@@ -801,6 +802,52 @@ void ImportTest::staleBackupsRemoved() {
     expected.append(QFileInfo(SystemInfo.DbPath).fileName());
     expected.sort();
     QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), expected);
+}
+
+// The merge gives, table by table, what the plain statements of a merge give when the engine
+// runs them by itself on a copy of the same database: the chosen applicants' local rows of
+// the year deleted and the file's copied in.
+void ImportTest::mergeEqualsPlainStatements() {
+    ExportFixture fixture;
+    const QString file = mixedFile(fixture);
+    const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
+    const QString plain = fixture.chosenFolder() + u"/plain.mdb"_s;
+    QVERIFY(QFile::copy(SystemInfo.DbPath, plain));
+    SubmissionImport::Merge(reading, QList<bool>(reading.candidates.size(), true));
+    {
+        DirectDatabase db(plain);
+        QVERIFY(db.exec(u"attach database ? as src"_s, {file}));
+        QVERIFY(db.exec(u"create temp table taken (f_id text, local_id text)"_s));
+        for (const Candidate& candidate : reading.candidates) {
+            if (candidate.state != State::Identical)
+                QVERIFY(
+                    db.exec(u"insert into taken values (?,?)"_s,
+                            {candidate.id, candidate.state == State::SameCard ? candidate.localId
+                                                                              : candidate.id}));
+        }
+        for (const auto& table : SubmissionExport::CopyLists()) {
+            QStringList columns;
+            for (const auto& column : table.columns)
+                columns.append(column.name);
+            QVERIFY(db.exec(u"delete from main.%1 where f_year=? and f_id in "
+                            u"(select local_id from taken)"_s.arg(table.name),
+                            {Year}));
+            QVERIFY(db.exec(
+                u"insert into main.%1 (%2) select %2 from src.%1 where f_year=? "
+                u"and f_id in (select f_id from taken)"_s.arg(table.name, columns.join(u',')),
+                {Year}));
+        }
+    }
+    DirectDatabase merged;
+    DirectDatabase expected(plain);
+    for (const auto& table : SubmissionExport::CopyLists()) {
+        QStringList columns;
+        for (const auto& column : table.columns)
+            columns.append(u"typeof(%1)||':'||hex(%1)"_s.arg(column.name));
+        const QString select =
+            u"select %1 from %2 order by f_id, rowid"_s.arg(columns.join(u','), table.name);
+        QVERIFY2(merged.rows(select) == expected.rows(select), qPrintable(table.name));
+    }
 }
 
 QTEST_MAIN(ImportTest)
