@@ -3,7 +3,8 @@
 // 1. Against the sqlite3 command-line tool doing the same merge (ATTACH of the file, a
 //    temporary table of its applicants, per table one DELETE of their local rows and one
 //    INSERT ... SELECT of the file's, in one transaction) on the same databases, in one run,
-//    the two alternated: files of 1,000 and 10,000 differing applicants merged into a local
+//    the two alternated, the tool also keeping the rows it replaces in a backup as the import
+//    does: files of 1,000 and 10,000 differing applicants merged into a local
 //    database of 10,000. The import's reading (checking the file, comparing it with the local
 //    database for the preview) is reported apart from its merge (backup of what it replaces
 //    included); the tool's time is from its start to its exit.
@@ -42,14 +43,20 @@ namespace {
 QTextStream out(stdout);
 const QString Year = QStringLiteral("2005");
 
-// The script that makes the command-line tool do the import's merge of every applicant of
-// the file.
-QString mergeScript(const QString& file) {
-    QString script = QStringLiteral("attach '%1' as src;\nbegin;\n"
+// The script that makes the command-line tool do the import's work for every applicant of
+// the file: the local rows it replaces copied into a backup (an empty copy of the template),
+// then the merge.
+QString mergeScript(const QString& file, const QString& backup) {
+    QString script = QStringLiteral("attach '%1' as src;\nattach '%3' as bk;\n"
                                     "create temp table taken (f_id text collate nocase primary "
                                     "key);\ninsert or ignore into taken select f_id from "
-                                    "src.t_grzl where f_year='%2';\n")
-                         .arg(file, Year);
+                                    "src.t_grzl where f_year='%2';\nbegin;\n")
+                         .arg(file, Year, backup);
+    for (const auto& table : CopyLists())
+        script += QStringLiteral("insert into bk.%1 select * from main.%1 where f_year='%2' and "
+                                 "f_id in (select f_id from taken);\n")
+                      .arg(table.name, Year);
+    script += QStringLiteral("commit;\nbegin;\n");
     for (const auto& table : CopyLists()) {
         QStringList names;
         for (const auto& column : table.columns)
@@ -152,11 +159,12 @@ bool compareWithTool(const QString& program, int runs, int localCount, int fileC
     QTemporaryDir folder;
     const Setup setup = prepare(program, folder, localCount, fileCount);
     const QString scriptFile = folder.filePath(QStringLiteral("merge.sql"));
+    const QString backupFile = folder.filePath(QStringLiteral("backup.mdb"));
     {
         QFile script(scriptFile);
         if (!script.open(QIODevice::WriteOnly))
             return false;
-        script.write(mergeScript(setup.file).toUtf8());
+        script.write(mergeScript(setup.file, backupFile).toUtf8());
     }
     QList<double> readMs, mergeMs, importKb, toolMs, toolKb;
     qint64 importedRows = 0;
@@ -181,6 +189,9 @@ bool compareWithTool(const QString& program, int runs, int localCount, int fileC
 
         if (!restoreLocal(setup))
             return false;
+        QFile::remove(backupFile);
+        if (!QFile::copy(SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb"), backupFile))
+            return false;
         const ChildRun tool = RunChild(QStringLiteral("sqlite3"),
                                        {QStringLiteral("-bail"), SystemInfo.DbPath}, scriptFile);
         if (!tool.ok) {
@@ -200,7 +211,7 @@ bool compareWithTool(const QString& program, int runs, int localCount, int fileC
     out << "  import: reading (check and comparison) ms " << figures(readMs) << Qt::endl;
     out << "          merge (backup included) ms " << figures(mergeMs) << ", peak memory KB "
         << figures(importKb, 0) << Qt::endl;
-    out << "  sqlite3 merge ms " << figures(toolMs) << ", peak memory KB " << figures(toolKb, 0)
+    out << "  sqlite3 backup and merge ms " << figures(toolMs) << ", peak memory KB " << figures(toolKb, 0)
         << Qt::endl;
     out << "  ratio merge / sqlite3: minimum " << QString::number(m.minimum / t.minimum, 'f', 2)
         << ", median " << QString::number(m.median / t.median, 'f', 2) << Qt::endl;

@@ -186,6 +186,11 @@ ImportPreviewDialog::ImportPreviewDialog(const QList<Candidate>& candidates, con
     header->setResizeContentsPrecision(200);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(ImportPreviewModel::StateColumn, QHeaderView::Stretch);
+    // The handling column is as wide as its box, so the box shows its choice whole.
+    QComboBox sizing;
+    sizing.addItems(ImportPreviewModel::HandlingChoices);
+    header->setSectionResizeMode(ImportPreviewModel::Handling, QHeaderView::Fixed);
+    grdapplicants->setColumnWidth(ImportPreviewModel::Handling, sizing.sizeHint().width());
 
     butimport = new QPushButton(QStringLiteral("导入"), this);
     butimport->setObjectName(QStringLiteral("butimport"));
