@@ -28,8 +28,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "BenchDossiers.h"
 #include "ChildProcess.h"
-#include "Dossiers.h"
 #include "Figures.h"
 
 using SubmissionExport::CopyLists;
@@ -81,25 +81,14 @@ int exportInChild(const QStringList& arguments) {
     const int count = arguments.at(3).toInt();
     QStringList ids;
     for (int n = 0; n < count; ++n)
-        ids.append(ApplicantId(n * step));
-    long residentKb = 0;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                residentKb = line.mid(6).trimmed().split(' ').first().toLong();
-    }
+        ids.append(BenchApplicantId(n * step));
+    const long residentKb = ResidentKb();
     QElapsedTimer timer;
     timer.start();
     const bool exported =
         SubmissionExport::ExportSubmission(ids, QStringLiteral("申请人(1)"), arguments.at(1));
     out << double(timer.nsecsElapsed()) / 1e6 << ' ' << residentKb << Qt::endl;
     return exported ? 0 : 1;
-}
-
-QString figures(const QList<double>& runs) {
-    const Figures f = FiguresOf(runs);
-    return QStringLiteral("min %1 median %2").arg(f.minimum, 0, 'f', 1).arg(f.median, 0, 'f', 1);
 }
 
 // One scenario: count of the database's applicants (every step-th) exported runs times,
@@ -114,7 +103,7 @@ bool measure(const QString& program, const QTemporaryDir& folder, int size, int 
     const QString templateFile = SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb");
     QStringList ids;
     for (int n = 0; n < count; ++n)
-        ids.append(ApplicantId(n * step));
+        ids.append(BenchApplicantId(n * step));
     {
         QFile script(scriptFile);
         if (!script.open(QIODevice::WriteOnly))
@@ -163,9 +152,10 @@ bool measure(const QString& program, const QTemporaryDir& folder, int size, int 
                .arg(QFileInfo(exportedFile).size() / 1024)
                .arg(runs)
         << Qt::endl;
-    out << "  export  ms " << figures(exportMs) << ", peak memory KB " << figures(exportKb) << " ("
-        << FiguresOf(residentKb).median << " before the export)" << Qt::endl;
-    out << "  sqlite3 ms " << figures(toolMs) << ", peak memory KB " << figures(toolKb) << Qt::endl;
+    out << "  export  ms " << FiguresText(exportMs) << ", peak memory KB " << FiguresText(exportKb)
+        << " (" << FiguresOf(residentKb).median << " before the export)" << Qt::endl;
+    out << "  sqlite3 ms " << FiguresText(toolMs) << ", peak memory KB " << FiguresText(toolKb)
+        << Qt::endl;
     out << "  ratio export / sqlite3: minimum " << QString::number(e.minimum / t.minimum, 'f', 2)
         << ", median " << QString::number(e.median / t.median, 'f', 2) << "; peak memory "
         << QString::number(FiguresOf(exportKb).median / FiguresOf(toolKb).median, 'f', 2)
@@ -182,29 +172,15 @@ int main(int argc, char* argv[]) {
     QStringList arguments = app.arguments().mid(1);
     if (arguments.value(0) == QStringLiteral("--export") && arguments.size() == 5)
         return exportInChild(arguments.mid(1));
-    const int runs = arguments.isEmpty() ? 5 : std::max(1, arguments.takeFirst().toInt());
-    QList<int> sizes;
-    for (const QString& argument : std::as_const(arguments))
-        sizes.append(argument.toInt());
-    if (sizes.isEmpty())
-        sizes = {100, 1000, 10000};
+    const BenchArguments parsed = ParseBenchArguments(arguments, {100, 1000, 10000});
+    if (parsed.sizes.isEmpty())
+        return 1;
+    const int runs = parsed.runs;
     bool ok = true;
-    for (const int size : std::as_const(sizes)) {
-        if (size <= 0)
-            return 1;
+    for (const int size : parsed.sizes) {
         QTemporaryDir folder;
-        if (!folder.isValid())
+        if (!folder.isValid() || !PrepareBenchProgram(folder.path(), size, true))
             return 1;
-        InitSystemInfo(folder.filePath(QStringLiteral("program")));
-        try {
-            CreateDatabaseFile(SystemInfo.DbPath, DatabaseContent::WithCodeTables);
-            CreateDatabaseFile(SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb"),
-                               DatabaseContent::TablesOnly);
-            FillDossiers(SystemInfo.DbPath, size);
-        } catch (const DatabaseError& error) {
-            out << error.message() << Qt::endl;
-            return 1;
-        }
         ok = measure(app.applicationFilePath(), folder, size, size, 1, runs) && ok;
         if (size >= 10000)
             ok = measure(app.applicationFilePath(), folder, size, 100, size / 100, runs) && ok;

@@ -14,7 +14,7 @@
 //   bench_import [RUNS] [--large]     (5 runs; --large adds part 2)
 //
 // Each import runs in a process of its own so that its peak memory can be told. Complete
-// synthetic dossiers (see Dossiers.h). Needs the sqlite3 tool on the path (Debian: apt-get
+// synthetic dossiers (see BenchDossiers.h). Needs the sqlite3 tool on the path (Debian: apt-get
 // install sqlite3); Linux only. Not part of the test suite.
 
 #include "DatabaseError.h"
@@ -32,8 +32,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "BenchDossiers.h"
 #include "ChildProcess.h"
-#include "Dossiers.h"
 #include "Figures.h"
 
 using SubmissionExport::CopyLists;
@@ -122,6 +122,19 @@ qint64 rowsIn(const QString& path) {
     return total;
 }
 
+// Gives the file's applicants other basic data than the local ones of the same number.
+void makeDiffer(const QString& path) {
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-differ"));
+        db.setDatabaseName(path);
+        if (db.open())
+            QSqlQuery(db).exec(QStringLiteral("update t_grzl set f_telephone='0591-改'"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-differ"));
+}
+
 struct Setup {
     QString program;
     QString appPath;
@@ -149,9 +162,11 @@ Setup prepare(const QString& program, const QTemporaryDir& folder, int localCoun
                        DatabaseContent::TablesOnly);
     CreateDatabaseFile(setup.pristine, DatabaseContent::WithCodeTables);
     if (localCount > 0)
-        FillDossiers(setup.pristine, localCount);
+        FillBenchDossiers(setup.pristine, localCount);
     CreateDatabaseFile(setup.file, DatabaseContent::TablesOnly);
-    FillDossiers(setup.file, fileCount, 0, QStringLiteral("改"));
+    FillBenchDossiers(setup.file, fileCount);
+    if (localCount > 0)
+        makeDiffer(setup.file);
     return setup;
 }
 
@@ -211,8 +226,8 @@ bool compareWithTool(const QString& program, int runs, int localCount, int fileC
     out << "  import: reading (check and comparison) ms " << figures(readMs) << Qt::endl;
     out << "          merge (backup included) ms " << figures(mergeMs) << ", peak memory KB "
         << figures(importKb, 0) << Qt::endl;
-    out << "  sqlite3 backup and merge ms " << figures(toolMs) << ", peak memory KB " << figures(toolKb, 0)
-        << Qt::endl;
+    out << "  sqlite3 backup and merge ms " << figures(toolMs) << ", peak memory KB "
+        << figures(toolKb, 0) << Qt::endl;
     out << "  ratio merge / sqlite3: minimum " << QString::number(m.minimum / t.minimum, 'f', 2)
         << ", median " << QString::number(m.median / t.median, 'f', 2) << Qt::endl;
     if (importedRows != toolRows)

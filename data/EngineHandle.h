@@ -3,7 +3,7 @@
 class TDbConnect;
 struct sqlite3;
 
-// The engine connection behind one of the program's open connections, for the settings and
-// functions the Qt driver does not offer; null when the driver does not run the SQLite this
-// program is linked with (its handle must not be used then).
+// The engine's handle behind an open connection, when the driver's connections are those of
+// the SQLite library this program is linked with (only then may the program call the
+// library on it); nullptr otherwise.
 sqlite3* EngineHandle(TDbConnect& connection);

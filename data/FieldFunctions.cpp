@@ -5,6 +5,7 @@
 #include "EngineHandle.h"
 #include "MemoryDataSet.h"
 
+#include <QSqlDriver>
 #include <sqlite3.h>
 
 namespace {
@@ -48,7 +49,23 @@ void fieldNumber(sqlite3_context* context, int, sqlite3_value** arguments) {
     }
 }
 
+// Whether the driver's connections are those of the SQLite library this program is linked
+// with: only then can the functions be added through the driver's handle.
+bool driverSharesTheEngine(TDbConnect& connection) {
+    const TDataPacket version = connection.Query(QStringLiteral("select sqlite_version()"));
+    return !version.rows.isEmpty() &&
+           version.rows.first().value(0).toString() == QLatin1String(sqlite3_libversion());
+}
+
 } // namespace
+
+sqlite3* EngineHandle(TDbConnect& connection) {
+    const QVariant handle = connection.Database().driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 &&
+        driverSharesTheEngine(connection))
+        return *static_cast<sqlite3* const*>(handle.constData());
+    return nullptr;
+}
 
 void RegisterFieldFunctions(TDbConnect& connection) {
     sqlite3* engine = EngineHandle(connection);

@@ -1,23 +1,27 @@
-#include "Dossiers.h"
+#include "BenchDossiers.h"
 
 #include "DatabaseError.h"
+#include "DatabaseSchema.h"
 #include "SubmissionExport.h"
+#include "SystemInfo.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
+#include <QTextStream>
 #include <QVariant>
 
 using SubmissionExport::CopyLists;
 
-QString ApplicantId(int n) {
+QString BenchApplicantId(int n) {
     return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0')).toUpper();
 }
 
 namespace {
 
-QByteArray richText(int seed, const QString& variant) {
-    QByteArray text = QStringLiteral("<html><body><p>%1第%2段：").arg(variant).arg(seed).toUtf8();
+QByteArray richText(int seed) {
+    QByteArray text = QStringLiteral("<html><body><p>第%1段：").arg(seed).toUtf8();
     while (text.size() < 3000)
         text += QStringLiteral("会计核算与财务管理的实践经验，").toUtf8();
     text += "</p></body></html>";
@@ -27,7 +31,7 @@ QByteArray richText(int seed, const QString& variant) {
 
 } // namespace
 
-void FillDossiers(const QString& path, int count, int first, const QString& variant) {
+void FillBenchDossiers(const QString& path, int count) {
     QString failure;
     {
         QSqlDatabase db =
@@ -57,24 +61,25 @@ void FillDossiers(const QString& path, int count, int first, const QString& vari
                         const QString& name = names.at(c);
                         QVariant value;
                         if (name == QStringLiteral("f_id"))
-                            value = ApplicantId(first + n);
+                            value = BenchApplicantId(n);
                         else if (name == QStringLiteral("f_year"))
                             value = QStringLiteral("2005");
                         else if (name == QStringLiteral("f_index"))
                             value = row;
                         else if (name == QStringLiteral("f_ksyxendtime"))
                             value = QStringLiteral("200912");
+                        else if (name == QStringLiteral("f_hgzhao"))
+                            value = QStringLiteral("JS0712345");
+                        else if (name == QStringLiteral("f_result"))
+                            value = QStringLiteral("72");
                         else if (types.at(c) == QStringLiteral("BLOB"))
-                            value = richText(first + n + row, variant);
+                            value = richText(n + row);
                         else if (types.at(c) == QStringLiteral("REAL"))
-                            value = (first + n) * 1.5 + row;
+                            value = n * 1.5 + row;
                         else if (types.at(c) == QStringLiteral("INTEGER"))
-                            value = first + n + row;
+                            value = n + row;
                         else
-                            value = QStringLiteral("%1 第%2号 '值'%3")
-                                        .arg(name)
-                                        .arg(first + n)
-                                        .arg(variant);
+                            value = QStringLiteral("%1 第%2号 '值'").arg(name).arg(n);
                         insert.bindValue(int(c), value);
                     }
                     if (!insert.exec())
@@ -89,4 +94,34 @@ void FillDossiers(const QString& path, int count, int first, const QString& vari
     QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
     if (!failure.isEmpty())
         throw DatabaseError(failure);
+}
+
+bool PrepareBenchProgram(const QString& folder, int count, bool withTemplate) {
+    InitSystemInfo(folder + QStringLiteral("/program"));
+    try {
+        CreateDatabaseFile(SystemInfo.DbPath, DatabaseContent::WithCodeTables);
+        if (withTemplate)
+            CreateDatabaseFile(SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb"),
+                               DatabaseContent::TablesOnly);
+        FillBenchDossiers(SystemInfo.DbPath, count);
+        return true;
+    } catch (const DatabaseError& error) {
+        QTextStream(stdout) << error.message() << Qt::endl;
+        return false;
+    }
+}
+
+BenchArguments ParseBenchArguments(QStringList arguments, const QList<int>& defaultSizes) {
+    BenchArguments parsed;
+    if (!arguments.isEmpty())
+        parsed.runs = std::max(1, arguments.takeFirst().toInt());
+    for (const QString& argument : std::as_const(arguments)) {
+        const int size = argument.toInt();
+        if (size <= 0)
+            return {parsed.runs, {}};
+        parsed.sizes.append(size);
+    }
+    if (parsed.sizes.isEmpty() && arguments.isEmpty())
+        parsed.sizes = defaultSizes;
+    return parsed;
 }
