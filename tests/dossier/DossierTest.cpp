@@ -452,7 +452,7 @@ void DossierTest::failingPartStoresNothing() {
 
     QCOMPARE(db.rows(everything), storedBefore);
     QCOMPARE(fixture.env.prompter.texts(),
-             QStringList({QStringLiteral("个人资料保存失败，请检查后重新保存！\nrefused")}));
+             QStringList({QStringLiteral("保存失败，本次的内容都没有保存。原因：refused")}));
     QCOMPARE(window.saveMode(), modeBefore);
     QCOMPARE(CurrentId, idBefore);
     QCOMPARE(find<QLineEdit>(window, "edtname")->text(), QStringLiteral("新名字"));
@@ -483,7 +483,7 @@ void DossierTest::lockedDatabaseReportedOnce() {
         QVERIFY(!window.SaveDossier(window.saveMode()));
         QCOMPARE(fixture.env.prompter.texts(),
                  QStringList(
-                     {locked, QStringLiteral("个人资料保存失败，请检查后重新保存！\n") + locked}));
+                     {locked, QStringLiteral("保存失败，本次的内容都没有保存。原因：") + locked}));
         QVERIFY(other.exec(QStringLiteral("rollback")));
     }
     TDbConnect::SetCommandTimeout(saved);
