@@ -451,6 +451,9 @@ void replaceTable(OutsideAttachment& file, TDbConnect& local, const CopyTable& t
                                     "where t.f_year=%4 group by c.f_id having count(*)=1 and (%5)")
                          .arg(keptTable, kept.join(QLatin1Char(',')), table.name, quotedYear,
                               anyKept.join(QStringLiteral(" or "))));
+        // Looked up once per replaced row below: by an index, not by a scan each time.
+        file.execute(QStringLiteral("create index %1_id on %2 (ledgerev_id)")
+                         .arg(keptTable, keptTable.section(QLatin1Char('.'), 1)));
     }
     file.execute(DeleteSql(QStringLiteral("main.") + table.name,
                            QStringLiteral(" and f_year=") + quotedYear + ReplacedCondition));
