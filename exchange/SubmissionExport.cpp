@@ -368,8 +368,9 @@ bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
     RemoveStalePartFiles(folder);
     const QString templateFile = ProgramFile(QStringLiteral("modedata/modedb.mdb"));
     PartialFile partial(target);
-    if (!QFile::copy(templateFile, partial.path())) {
-        reportFailure(QStringLiteral("无法把“%1”复制到“%2”。").arg(templateFile, folder));
+    if (QFile source(templateFile); !source.copy(partial.path())) {
+        reportFailure(QStringLiteral("无法把“%1”复制到“%2”：%3")
+                          .arg(templateFile, folder, source.errorString()));
         return false;
     }
     // An installed template may be read-only; its copy is written to.
