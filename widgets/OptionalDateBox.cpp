@@ -55,10 +55,11 @@ void OptionalDateBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void OptionalDateBox::mousePressEvent(QMouseEvent* event) {
-    // The calendar of an empty box opens on the current month.
+    DateBox::mousePressEvent(event);
+    // The calendar of an empty box opens on the current month (the toolkit opens it on the
+    // empty mark's month of 1899), so one click on a day picks the date.
     if (isEmpty() && calendarWidget()) {
         const QDate today = QDate::currentDate();
         calendarWidget()->setCurrentPage(today.year(), today.month());
     }
-    DateBox::mousePressEvent(event);
 }

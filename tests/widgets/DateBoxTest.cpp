@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -135,6 +136,21 @@ private Q_SLOTS:
         QTest::keyClicks(form.box, u"2007-02-30"_s);
         QVERIFY(!DateBox::acceptTypedIn(&form.window));
         QCOMPARE(form.box->date(), QDate(2007, 2, 3));
+    }
+
+    // The calendar of an empty box opens on the current month, not on the empty mark's.
+    void calendarOfAnEmptyBoxShowsThisMonth() {
+        Form form;
+        QVERIFY(QTest::qWaitForWindowActive(&form.window));
+        QVERIFY(form.optional->isEmpty());
+        QTest::mouseClick(form.optional, Qt::LeftButton, {},
+                          QPoint(form.optional->width() - 6, form.optional->height() / 2));
+        QCalendarWidget* calendar = form.optional->calendarWidget();
+        QVERIFY(calendar && calendar->isVisible());
+        QCOMPARE(calendar->yearShown(), QDate::currentDate().year());
+        QCOMPARE(calendar->monthShown(), QDate::currentDate().month());
+        QVERIFY(form.optional->isEmpty());
+        calendar->hide();
     }
 
 private:
