@@ -1,3 +1,4 @@
+#include "DatabaseSchema.h"
 #include "Helpers.h"
 #include "SystemInfo.h"
 #include "ToolkitTranslations.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
     RegisterWorkWindow(QStringLiteral("Tfrm_yhgl"), &OpenModal<Tfrm_yhgl>);
 
     Tfrm_main mainWindow(QApplication::applicationDirPath());
+    UpgradeLocalDatabase();
     mainWindow.show();
     const int result = QApplication::exec();
     SetPrompter(nullptr);

@@ -4,6 +4,8 @@
 #include "AdoDbCustom.h"
 #include "ApplicantRemoval.h"
 #include "DatabaseError.h"
+#include "EngineProgress.h"
+#include "OperationProgress.h"
 #include "RecordSetCustom.h"
 #include "RefusedWrites.h"
 #include "Statements.h"
@@ -169,6 +171,7 @@ private Q_SLOTS:
     void lockedDatabaseFailsAfterTimeout();
     void lockReportedOnceWhileItLasts();
     void thousandOperationsLeaveNoConnection();
+    void cancelEndsARunningStatement();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -1016,6 +1019,24 @@ void TestDataAccess::thousandOperationsLeaveNoConnection() {
     QVERIFY2(QSqlDatabase::connectionNames().isEmpty(),
              qPrintable(QSqlDatabase::connectionNames().join(u", "_s)));
     QVERIFY2(WarningCatcher::caught().isEmpty(), qPrintable(WarningCatcher::caught().join(u'\n')));
+}
+
+void TestDataAccess::cancelEndsARunningStatement() {
+    // A statement that would count for many seconds; the user cancels at the first look.
+    env_->prompter.cancelAfterLooks = 0;
+    TDbConnect connection;
+    OpenLocalDatabase(connection);
+    OperationProgress progress(u"导出"_s, 1);
+    {
+        const EngineProgress cancelInStatements(connection, progress);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 connection.Query(u"with recursive n(x) as (select 1 union all "
+                                                  u"select x+1 from n limit 200000000) "
+                                                  u"select count(*) from n"_s));
+        QVERIFY(progress.wasCancelled());
+    }
+    // Without the cancel the connection goes on as before.
+    QCOMPARE(connection.Query(u"select 1"_s).rows.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDataAccess)

@@ -453,7 +453,7 @@ void DossierTest::failingPartStoresNothing() {
 
     QCOMPARE(db.rows(everything), storedBefore);
     QCOMPARE(fixture.env.prompter.texts(),
-             QStringList({QStringLiteral("个人资料保存失败，请检查后重新保存！\nrefused")}));
+             QStringList({QStringLiteral("保存失败，本次的内容都没有保存。原因：refused")}));
     QCOMPARE(window.saveMode(), modeBefore);
     QCOMPARE(CurrentId, idBefore);
     QCOMPARE(find<QLineEdit>(window, "edtname")->text(), QStringLiteral("新名字"));
@@ -484,7 +484,7 @@ void DossierTest::lockedDatabaseReportedOnce() {
         QVERIFY(!window.SaveDossier(window.saveMode()));
         QCOMPARE(fixture.env.prompter.texts(),
                  QStringList(
-                     {locked, QStringLiteral("个人资料保存失败，请检查后重新保存！\n") + locked}));
+                     {locked, QStringLiteral("保存失败，本次的内容都没有保存。原因：") + locked}));
         QVERIFY(other.exec(QStringLiteral("rollback")));
     }
     TDbConnect::SetCommandTimeout(saved);
@@ -1206,8 +1206,9 @@ void DossierTest::movingToAnotherApplicantAsks() {
     QCOMPARE(db.count(QStringLiteral("t_edu")), 1);
 }
 
-// The shown applicant goes into the chosen year with an edit made just before; the dossier
-// of the new year then opens with it and saves under the admission rules of that year.
+// The shown applicant goes into the chosen year with an edit made just before and the
+// examination's validity of the admission rules; the dossier of the new year then opens with
+// it and saves under the admission rules of that year.
 void DossierTest::carryForwardToTheNextYear() {
     Fixture fixture;
     storeApplicant(1, QStringLiteral("王五"), QStringLiteral("350102198001011233"),
@@ -1232,7 +1233,11 @@ void DossierTest::carryForwardToTheNextYear() {
     QCOMPARE(carried.size(), 1);
     QVERIFY(carried[0][0].toString() != hexId(1));
     QCOMPARE(carried[0][1].toString(), QStringLiteral("新地址1号"));
-    QVERIFY(carried[0][2].isNull());
+    // The examination's validity comes with the copy, worked out as the save worked it out.
+    const QVariant saved =
+        db.value(QStringLiteral("select f_ksyxendtime from t_grzl where f_id=?"), {hexId(1)});
+    QVERIFY(!saved.toString().isEmpty());
+    QCOMPARE(carried[0][2].toString(), saved.toString());
 
     LoginYear = next;
     fixture.env.prompter.messages.clear();
