@@ -21,6 +21,9 @@ QString CodeTablesScript();
 // name in the same folder and put in place only when complete, so a failure leaves
 // nothing under the final name; an existing file is never touched. Raises DatabaseError.
 void CreateDatabaseFile(const QString& path, DatabaseContent content);
+// Creates a fresh local database at path from a copy of the empty submission database
+// templateFile, with the code tables filled, in the same way. Raises DatabaseError.
+void CreateDatabaseFromTemplate(const QString& templateFile, const QString& path);
 
 // Brings a database made by an earlier version of the program up to the schema script: the
 // tables, columns and indexes the script has and the database lacks are added, all in one
