@@ -180,9 +180,10 @@ void Tfrm_yhgl::buildControls() {
     cmbsj->setObjectName(QStringLiteral("cmbsj"));
     edtindex = new NumericEdit(0, false, GroupBox2);
     edtindex->setObjectName(QStringLiteral("edtindex"));
-    edtindex->setMaxLength(GroupLength);
+    // The group below the chosen parent, or the whole code ("0310" below "03").
+    edtindex->setMaxLength(MaxCodeLength);
     edtindex->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("\\d{0,2}")), edtindex)); // also for pasted text
+        QRegularExpression(QStringLiteral("\\d{0,8}")), edtindex)); // also for pasted text
     labname = new QLabel(GroupBox2);
     labname->setObjectName(QStringLiteral("labname"));
     edtmc = lineEdit("edtmc", 26, GroupBox2);
@@ -511,12 +512,13 @@ QString Tfrm_yhgl::chosenParent() const {
     return cmbsj->currentData().toString();
 }
 
-// The code of the fields: the parent's code and the typed group, "7" counting as "07".
+// The code of the fields: the parent's code and the typed group, "7" counting as "07"; a
+// typed text longer than one group is the whole code.
 QString Tfrm_yhgl::typedCode() const {
-    QString group = edtindex->text().trimmed();
-    if (group.size() % 2 != 0)
-        group.prepend(QLatin1Char('0'));
-    return chosenParent() + group;
+    QString typed = edtindex->text().trimmed();
+    if (typed.size() % 2 != 0)
+        typed.prepend(QLatin1Char('0'));
+    return typed.size() > GroupLength ? typed : chosenParent() + typed;
 }
 
 void Tfrm_yhgl::saveUser() {
@@ -630,6 +632,12 @@ void Tfrm_yhgl::saveCode() {
     const QString parent = parentCode(code);
     const QString action =
         state_ == EditState::New ? QStringLiteral("新增") : QStringLiteral("修改");
+    if (!chosenParent().isEmpty() && parent != chosenParent()) {
+        AskBox(QStringLiteral("编码") + code + QStringLiteral("不在所选的上级编码") +
+                   chosenParent() + QStringLiteral("之下，不能") + action + QStringLiteral("!"),
+               Caption, BoxFlags::Ok);
+        return;
+    }
     if (state_ == EditState::New || code != editedCode_) {
         if (locate(code)) {
             AskBox(QStringLiteral("该编码") + code + QStringLiteral("已存在，不能") + action +

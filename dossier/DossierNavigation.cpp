@@ -154,6 +154,8 @@ void Tfrm_grzl::FindApplicant() {
                 if (!confirmLeave())
                     return;
                 ApplicantList.GotoBookmark(found);
+                const int place = ApplicantList.RecNo();
+                SetNavState(place == 1 ? 2 : place == ApplicantList.RecordCount() ? 4 : 3);
                 ShowApplicant();
                 return;
             }

@@ -74,18 +74,24 @@ bool rowHolds(const FlatGrid* grid, int row, std::initializer_list<int> columns)
 } // namespace
 
 bool Tfrm_grzl::ValidateDossier(int mode) {
+    // After a rule's message the focus goes to the control the message names.
+    const auto stopAt = [](QWidget* control) {
+        control->setFocus();
+        return false;
+    };
+
     // Form of the ID-card number.
     const QString card = edtcard->text().trimmed();
     if (card.size() != 15 && card.size() < 18) {
         showOk(QStringLiteral("该身份证号码不符合规划，不能新增!"));
-        return false;
+        return stopAt(edtcard);
     }
 
     // The check character, birth date and sex digit of an 18-character number.
     const QString finding = CardFinding(card);
     if (!finding.isEmpty()) {
         showOk(finding);
-        return false;
+        return stopAt(edtcard);
     }
     CheckCardSex(card);
 
@@ -96,7 +102,9 @@ bool Tfrm_grzl::ValidateDossier(int mode) {
         if (duplicate)
             showOk(QStringLiteral("该身份证号码") + card + QStringLiteral("已存在，不能新增!"));
         const bool complete = CheckRequiredFields();
-        if (duplicate || !complete)
+        if (duplicate)
+            return stopAt(edtcard);
+        if (!complete)
             return false;
     } else {
         const std::optional<TField> field = ApplicantList.FindField(QStringLiteral("f_cardid"));
@@ -108,7 +116,9 @@ bool Tfrm_grzl::ValidateDossier(int mode) {
         if (duplicate)
             showOk(QStringLiteral("该身份证号码") + card + QStringLiteral("已存在，不能修改!"));
         const bool complete = CheckRequiredFields();
-        if (duplicate || !complete)
+        if (duplicate)
+            return stopAt(edtcard);
+        if (!complete)
             return false;
     }
 
@@ -117,7 +127,7 @@ bool Tfrm_grzl::ValidateDossier(int mode) {
         AdmissionRules::ExceptionalAdmissionGap(cmbpg->currentText(), dpePGTJ->text());
     if (!admissionGap.isEmpty()) {
         showInformation(admissionGap);
-        return false;
+        return stopAt(dpePGTJ);
     }
 
     // Years since the qualifying title: five, or two with a doctorate. The former title
@@ -137,19 +147,25 @@ bool Tfrm_grzl::ValidateDossier(int mode) {
                        QStringLiteral("年，你不能参加高级会计师资格评审，数据是否保存！"),
                    QString(), BoxFlags::YesNo);
         if (answer != BoxAnswer::Yes)
-            return false;
+            return stopAt(formerTitle ? dtpoldzctime : dtpzctime);
     }
 
     // The examination score agrees with the pass certificate.
+    double score = 0;
     try {
-        if (!CheckExamCertificate(edtKSHGZH->text(),
-                                  AdmissionRules::ExamScore(edtresult->text()))) {
+        score = AdmissionRules::ExamScore(edtresult->text());
+    } catch (const ConversionError& error) {
+        showOk(error.message());
+        return stopAt(edtresult);
+    }
+    try {
+        if (!CheckExamCertificate(edtKSHGZH->text(), score)) {
             showOk(QStringLiteral("考试成绩与考试合格证号不相符"));
-            return false;
+            return stopAt(edtKSHGZH);
         }
     } catch (const ConversionError& error) {
         showOk(error.message());
-        return false;
+        return stopAt(edtKSHGZH);
     }
 
     // A stored dossier has a complete representative work.
@@ -158,7 +174,7 @@ bool Tfrm_grzl::ValidateDossier(int mode) {
             dtlDBZ->rowCount() == 0 ? std::nullopt : std::optional(worksRowValues(dtlDBZ, 0)));
         if (!missing.isEmpty()) {
             showInformation(missing);
-            return false;
+            return stopAt(dtlDBZ);
         }
     }
     return true;
@@ -194,6 +210,8 @@ bool Tfrm_grzl::CheckRequiredFields() {
     const QList<AdmissionRules::Gap> gaps = AdmissionRules::MissingRequiredFields(values);
     if (!gaps.isEmpty()) {
         showOk(gaps.first().message);
+        if (auto* control = findChild<QWidget*>(gaps.first().control))
+            control->setFocus();
         return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include "NumericEdit.h"
 #include "PopupEdit.h"
 #include "Prompter.h"
+#include "SavedLabel.h"
 #include "Statements.h"
 #include "SystemInfo.h"
 #include "ToolBarRow.h"
@@ -32,7 +33,6 @@
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <QTableWidget>
-#include <QTime>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
@@ -235,8 +235,7 @@ QWidget* Tfrm_grzl::buildToolBar() {
                    QStyle::SP_DialogCloseButton, this, &Tfrm_grzl::c_tolexitClick);
     bar->row()->addStretch(1);
     // Says that the last save succeeded, until the next change.
-    labSaved = Named(new QLabel(bar), "labSaved");
-    labSaved->setStyleSheet(QStringLiteral("color: darkgreen;"));
+    labSaved = new SavedLabel(bar);
     bar->row()->addWidget(labSaved);
     bar->row()->addSpacing(8);
 
@@ -845,10 +844,14 @@ void Tfrm_grzl::SyncListRow(int mode) {
 
 void Tfrm_grzl::SetNavState(int state) {
     navState_ = state;
-    c_tolML->setEnabled(state == 3 || state == 4);
-    c_tolL->setEnabled(state == 3 || state == 4);
-    c_tolR->setEnabled(state == 2 || state == 3);
-    c_tolMR->setEnabled(state == 2 || state == 3);
+    // The buttons follow the shown applicant's place in the list, so 下条 and 末条 are off
+    // on the last (or only) one.
+    const int shown = state == 1 ? 0 : ApplicantList.RecNo();
+    const int count = ApplicantList.RecordCount();
+    c_tolML->setEnabled(shown > 1);
+    c_tolL->setEnabled(shown > 1);
+    c_tolR->setEnabled(shown >= 1 && shown < count);
+    c_tolMR->setEnabled(shown >= 1 && shown < count);
 }
 
 void Tfrm_grzl::EnsureOtherRow(TDbConnect& connection) {
@@ -918,11 +921,10 @@ void Tfrm_grzl::setModified(bool modified) {
 }
 
 bool Tfrm_grzl::saveAndNote() {
-    if (!SaveDossier(SaveMode))
+    if (!DateBox::acceptTypedIn(this) || !SaveDossier(SaveMode))
         return false;
     setModified(false);
-    labSaved->setText(QStringLiteral("已保存 ") +
-                      QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    labSaved->showSaved();
     return true;
 }
 

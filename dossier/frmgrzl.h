@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class DateBox;
+class SavedLabel;
 class FlatGrid;
 class NumericEdit;
 class PopupEdit;
@@ -212,7 +213,7 @@ private:
     bool modified_ = false;
     bool loading_ = false;
     QString sexAskedFor_; // card number and sex the sex question was last asked for
-    QLabel* labSaved;
+    SavedLabel* labSaved;
 
     // Basic data.
     QLineEdit* edtname;

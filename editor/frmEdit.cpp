@@ -116,6 +116,7 @@ Tfrm_Edit::Tfrm_Edit(QWidget* owner) : QDialog(owner), mode_(WindowMode) {
     atOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     atSave->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     atUndo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    atSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     atCut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
     atCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     atPaste->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));

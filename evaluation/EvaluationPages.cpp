@@ -1,9 +1,10 @@
-// The layout of the evaluation window: tool bar, the page control with its two rows of tabs,
+// The layout of the evaluation window: tool bar, the page control with its rows of tabs,
 // page 0 with the personal data, the sheet pages and the opinion pages.
 
 #include "NumericEdit.h"
 #include "OptionalDateBox.h"
 #include "PhotoBox.h"
+#include "SavedLabel.h"
 #include "ToolBarRow.h"
 #include "frmps.h"
 
@@ -77,14 +78,16 @@ QTextEdit* opinionBox(const QString& name, QWidget* parent) {
     return box;
 }
 
-// The page control shows its eleven tabs on two rows of buttons above the pages.
+// The page control shows its eleven tabs on three rows of buttons above the pages, so the
+// window fits a 1024x768 screen with its longest captions.
 QWidget* tabRows(QTabWidget* pages, QWidget* parent) {
     auto* strip = Named(new QWidget(parent), QStringLiteral("rzpgTabs"));
     auto* grid = new QGridLayout(strip);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(1);
     auto* group = new QButtonGroup(strip);
-    const int firstRow = (pages->count() + 1) / 2;
+    constexpr int Rows = 3;
+    const int perRow = (pages->count() + Rows - 1) / Rows;
     for (int page = 0; page < pages->count(); ++page) {
         auto* button = new QToolButton(strip);
         button->setText(pages->tabText(page));
@@ -95,8 +98,7 @@ QWidget* tabRows(QTabWidget* pages, QWidget* parent) {
             "background: #e4e4e4; } QToolButton:checked { background: #ffffff; font-weight: bold; "
             "}"));
         group->addButton(button, page);
-        const bool upper = page < firstRow;
-        grid->addWidget(button, upper ? 0 : 1, upper ? page : page - firstRow);
+        grid->addWidget(button, page / perRow, page % perRow);
     }
     pages->tabBar()->hide();
     QObject::connect(group, &QButtonGroup::idClicked, pages, &QTabWidget::setCurrentIndex);
@@ -232,6 +234,9 @@ QWidget* Tfrm_ps::buildToolBar() {
     labPages->setStyleSheet(QStringLiteral("color: #c00000;"));
     labPages->setContentsMargins(12, 0, 0, 0);
     bar->addWidget(labPages);
+    labSaved = new SavedLabel(bar);
+    labSaved->setContentsMargins(12, 0, 0, 0);
+    bar->addWidget(labSaved);
 
     actsave = Named(new QAction(QStringLiteral("保存"), this), QStringLiteral("actsave"));
     actsave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));

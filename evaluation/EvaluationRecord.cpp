@@ -26,15 +26,6 @@ QString shownDate(const QString& stored) {
     }
 }
 
-// A stored date into a date box: empty, zero or unreadable texts show today.
-void showDate(OptionalDateBox* box, const QString& stored) {
-    try {
-        box->setDate(DateFromText(stored));
-    } catch (const ConversionError&) {
-        box->setDate(QDate::currentDate());
-    }
-}
-
 } // namespace
 
 std::optional<int> EducationGrade(const QString& level) {
@@ -121,14 +112,10 @@ void Tfrm_ps::ShowExtraRecord(TCustomRecordSet& record) {
         block.opinion->setPlainText(text(block.opinionColumn));
         if (block.person)
             block.person->setText(text(block.personColumn));
-        showDate(block.date, text(block.dateColumn));
+        block.date->setStoredText(text(block.dateColumn));
     }
-    const QString confirmed = text(QStringLiteral("f_zgqrdate"));
-    if (confirmed.isEmpty())
-        zgqrdate->setEmpty();
-    else
-        showDate(zgqrdate, confirmed);
-    showDate(rsbmDate, text(QStringLiteral("f_bmdate")));
+    zgqrdate->setStoredText(text(QStringLiteral("f_zgqrdate")));
+    rsbmDate->setStoredText(text(QStringLiteral("f_bmdate")));
 
     if (edtpwh->text().trimmed().isEmpty())
         edtpwh->setText(QStringLiteral("闽人复"));

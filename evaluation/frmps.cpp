@@ -8,6 +8,7 @@
 #include "PhotoBox.h"
 #include "Prompter.h"
 #include "RecordSetCustom.h"
+#include "SavedLabel.h"
 #include "Statements.h"
 #include "SystemInfo.h"
 #include "UiFont.h"
@@ -140,6 +141,8 @@ bool Tfrm_ps::Changed() const {
 }
 
 bool Tfrm_ps::FormCloseQuery() {
+    if (!DateBox::acceptTypedIn(this))
+        return false;
     if (Changed() &&
         AskBox(QStringLiteral("是否保存"), Caption, BoxFlags::YesNo) == BoxAnswer::Yes &&
         !SaveEvaluation())
@@ -202,7 +205,11 @@ bool Tfrm_ps::isMultiLineBox(const QWidget* widget) const {
 // Tool bar
 
 void Tfrm_ps::c_saveClick() {
-    SaveEvaluation();
+    if (!DateBox::acceptTypedIn(this) || !SaveEvaluation())
+        return;
+    // Everything is stored: closing now has nothing to ask.
+    clearChangeMarks();
+    labSaved->showSaved();
 }
 
 void Tfrm_ps::actsaveExecute() {

@@ -16,6 +16,7 @@ class PhotoBox;
 class QAction;
 class QGroupBox;
 class QLabel;
+class SavedLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -143,6 +144,7 @@ private:
 
     QTabWidget* rzpg = nullptr;
     QLabel* labPages = nullptr;
+    SavedLabel* labSaved = nullptr;
     QToolButton* c_save = nullptr;
     QToolButton* tbutsaveas = nullptr;
     QToolButton* tbutadd = nullptr;

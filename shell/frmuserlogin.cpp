@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 const QString LoginSection = QStringLiteral("systemlogin");
@@ -83,7 +84,8 @@ Tfrm_userlogin::Tfrm_userlogin(QWidget* parent)
     connect(butok, &QPushButton::clicked, this, &Tfrm_userlogin::butokClick);
     connect(butquit, &QPushButton::clicked, this, &Tfrm_userlogin::butquitClick);
     for (QWidget* field : {static_cast<QWidget*>(cmbyear), static_cast<QWidget*>(edtyh),
-                           static_cast<QWidget*>(edtpassward)})
+                           static_cast<QWidget*>(edtpassward), static_cast<QWidget*>(butok),
+                           static_cast<QWidget*>(butquit)})
         field->installEventFilter(this);
 
     FormCreate();
@@ -128,6 +130,16 @@ void Tfrm_userlogin::butquitClick() {
 bool Tfrm_userlogin::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // Up and Down change the year wherever the focus is; on a button they would move
+        // the focus to 取消, where the next Enter ends the program.
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && watched != cmbyear) {
+            const int step = key->key() == Qt::Key_Down ? 1 : -1;
+            cmbyear->setCurrentIndex(
+                std::clamp(cmbyear->currentIndex() + step, 0, int(cmbyear->count()) - 1));
+            return true;
+        }
+        if (isEnter(key) && (watched == butok || watched == butquit))
+            return false;
         if (isEnter(key)) {
             if (watched == cmbyear)
                 cmbyearKeyDown(key);

@@ -2,9 +2,9 @@
 
 #include "frmsingle.h"
 
-#include "DateBox.h"
 #include "EditableListGrid.h"
 #include "Helpers.h"
+#include "OptionalDateBox.h"
 #include "SummaryGrids.h"
 #include "WordDocument.h"
 
@@ -30,8 +30,9 @@ inline constexpr int Name = 5, Sex = 7, Born = 9, Exceptional = 11, Education = 
 constexpr int FormRows = 5;       // award and works rows the form prints in its own lines
 constexpr int OverflowWidth = 40; // double-byte characters per line of the awards overflow
 
-QString pickedDate(const DateBox* box) {
-    return box->date().toString(QStringLiteral("yyyy-MM-dd"));
+// A date the user has not picked prints as nothing.
+QString pickedDate(const OptionalDateBox* box) {
+    return box->isEmpty() ? QString() : box->date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace

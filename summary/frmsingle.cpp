@@ -1,12 +1,13 @@
 #include "frmsingle.h"
 
 #include "BusyCursor.h"
-#include "DateBox.h"
 #include "EditableListGrid.h"
 #include "EnterNavigator.h"
 #include "Helpers.h"
+#include "OptionalDateBox.h"
 #include "Prompter.h"
 #include "RecordSetCustom.h"
+#include "SavedLabel.h"
 #include "Statements.h"
 #include "SummaryGrids.h"
 #include "SystemInfo.h"
@@ -61,14 +62,6 @@ QString shownDate(const QString& stored) {
         return DashedDate(stored);
     } catch (const ConversionError&) {
         return stored.trimmed();
-    }
-}
-
-QDate pickerDate(const QString& stored) {
-    try {
-        return DateFromText(stored);
-    } catch (const ConversionError&) {
-        return QDate::currentDate();
     }
 }
 
@@ -169,6 +162,9 @@ QWidget* Tfrm_single::buildToolBar() {
     bar->addButton(QStringLiteral("c_tolexit"), QStringLiteral("退出"), QStringLiteral("返回"),
                    QStyle::SP_DialogCloseButton, this, &Tfrm_single::c_tolexitClick);
     bar->row()->addStretch(1);
+    labSaved = new SavedLabel(bar);
+    bar->row()->addWidget(labSaved);
+    bar->row()->addSpacing(8);
 
     auto* actsave = Named(new QAction(this), QStringLiteral("actsave"));
     actsave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -313,10 +309,10 @@ QWidget* Tfrm_single::buildNoticeSheet() {
     title->setFont(bold);
     column->addWidget(title);
 
-    dtpgsstart = Named(new DateBox(sheet), QStringLiteral("dtpgsstart"));
-    dtpgsend = Named(new DateBox(sheet), QStringLiteral("dtpgsend"));
-    dtpgstime = Named(new DateBox(sheet), QStringLiteral("dtpgstime"));
-    for (DateBox* box : {dtpgsstart, dtpgsend, dtpgstime})
+    dtpgsstart = Named(new OptionalDateBox(sheet), QStringLiteral("dtpgsstart"));
+    dtpgsend = Named(new OptionalDateBox(sheet), QStringLiteral("dtpgsend"));
+    dtpgstime = Named(new OptionalDateBox(sheet), QStringLiteral("dtpgstime"));
+    for (OptionalDateBox* box : {dtpgsstart, dtpgsend, dtpgstime})
         box->setMinimumWidth(120);
     edtgsposition = Named(new QLineEdit(sheet), QStringLiteral("edtgsposition"));
     edtgsposition->setVisible(false);
@@ -438,9 +434,9 @@ void Tfrm_single::loadApplicant() {
     if (!punished.isEmpty())
         cmbispunished->setCurrentIndex(cmbispunished->findText(punished));
     redtrewandpun->setPlainText(text("f_rewandpun"));
-    dtpgsstart->setDate(pickerDate(text("f_gsstarttime")));
-    dtpgsend->setDate(pickerDate(text("f_gsendtime")));
-    dtpgstime->setDate(pickerDate(text("f_gstime")));
+    dtpgsstart->setStoredText(text("f_gsstarttime"));
+    dtpgsend->setStoredText(text("f_gsendtime"));
+    dtpgstime->setStoredText(text("f_gstime"));
     edtgsposition->setText(text("f_gsposition").trimmed());
     edtgsdw->setText(text("f_gsdw").trimmed());
 }
@@ -574,7 +570,8 @@ bool Tfrm_single::SaveSummary() {
 // Commands
 
 void Tfrm_single::c_saveClick() {
-    SaveSummary();
+    if (DateBox::acceptTypedIn(this) && SaveSummary())
+        labSaved->showSaved();
 }
 
 void Tfrm_single::c_tolexitClick() {
@@ -582,6 +579,8 @@ void Tfrm_single::c_tolexitClick() {
 }
 
 bool Tfrm_single::FormCloseQuery() {
+    if (!DateBox::acceptTypedIn(this))
+        return false;
     if (Dirty || redtofficething->document()->isModified() ||
         redtrewandpun->document()->isModified()) {
         if (AskBox(QStringLiteral("是否保存"), Caption, BoxFlags::YesNo) == BoxAnswer::Yes &&

@@ -5,7 +5,8 @@
 #include <QDialog>
 #include <QStringList>
 
-class DateBox;
+class OptionalDateBox;
+class SavedLabel;
 class EditableListGrid;
 class QAction;
 class QComboBox;
@@ -129,9 +130,10 @@ private:
     QList<QComboBox*> cmbyear; // cmbyear1 .. cmbyear5; the Tag is the property "Tag"
     QList<QComboBox*> cmbdj;   // cmbdj1 .. cmbdj5
 
-    DateBox* dtpgsstart = nullptr;
-    DateBox* dtpgsend = nullptr;
-    DateBox* dtpgstime = nullptr;
+    SavedLabel* labSaved = nullptr;
+    OptionalDateBox* dtpgsstart = nullptr;
+    OptionalDateBox* dtpgsend = nullptr;
+    OptionalDateBox* dtpgstime = nullptr;
     QLineEdit* edtgsposition = nullptr;
     QLineEdit* edtgsdw = nullptr;
 };

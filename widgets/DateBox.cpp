@@ -3,6 +3,7 @@
 #include "Helpers.h"
 #include "Prompter.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -24,6 +25,9 @@ DateBox::DateBox(QWidget* parent) : QDateEdit(QDate::currentDate(), parent) {
     setMinimumDate(QDate(1900, 1, 1));
     // The text is typed freely; the year, month and day sections do not take the cursor.
     disconnect(lineEdit(), &QLineEdit::cursorPositionChanged, this, nullptr);
+    // The date changes only when the typed text is judged whole (leaving the box, Enter, a
+    // save): a half-typed 2007-02-3 on the way to 2007-02-30 is no date of the user's.
+    setKeyboardTracking(false);
 }
 
 QString DateBox::storedText() const {
@@ -84,6 +88,14 @@ bool DateBox::acceptTyped() {
                               "2007.07.01 或 20070701 的样子输入。"),
            QStringLiteral("提示信息"), BoxFlags::Ok);
     return false;
+}
+
+bool DateBox::acceptTypedIn(const QWidget* window) {
+    for (QWidget* focus = QApplication::focusWidget(); focus; focus = focus->parentWidget()) {
+        if (auto* box = qobject_cast<DateBox*>(focus))
+            return !window->isAncestorOf(box) || box->acceptTyped();
+    }
+    return true;
 }
 
 void DateBox::keyPressEvent(QKeyEvent* event) {

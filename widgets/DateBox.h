@@ -32,6 +32,10 @@ public:
     // otherwise tells the user, naming the field, shows the previous date again and
     // returns false.
     bool acceptTyped();
+    // Takes what was typed into the date box of the window that has the focus, if any, as
+    // leaving it would; false when that text was refused. Saves call it first, so a date
+    // typed just before Ctrl+S or a click on 保存 is stored.
+    static bool acceptTypedIn(const QWidget* window);
 
     // The date a typed text stands for; an invalid date when it stands for none.
     static QDate fromTyped(const QString& text);

@@ -127,11 +127,23 @@ public:
 
 protected:
     // Enter in an open editor writes the cell back at once and moves on to the next cell;
-    // in a memo editor it starts a new line.
+    // in a memo editor it starts a new line. Tab leaves a memo editor for the next cell as
+    // it leaves the others (the toolkit lets text editors keep Tab, which only moved the
+    // focus and left the next cell without an editor).
     bool eventFilter(QObject* object, QEvent* event) override {
         auto* editor = qobject_cast<QWidget*>(object);
         if (editor && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
+            const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (tab && qobject_cast<QPlainTextEdit*>(editor) &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                const bool back =
+                    key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+                Q_EMIT commitData(editor);
+                Q_EMIT closeEditor(editor, back ? QAbstractItemDelegate::EditPreviousItem
+                                                : QAbstractItemDelegate::EditNextItem);
+                return true;
+            }
             const auto* combo = qobject_cast<QComboBox*>(editor);
             if (!qobject_cast<QPlainTextEdit*>(editor) &&
                 (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&

@@ -1,18 +1,20 @@
 #include "OptionalDateBox.h"
 
+#include "Helpers.h"
+
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
-// The box is empty while it holds this date, one day before the earliest real one; the
-// box then shows its blank special text.
+// The box is empty while it holds this date, one day before the earliest real one; it
+// then shows no text, and a typed text that is refused brings the empty box back.
 const QDate EmptyMark(1899, 12, 31);
 } // namespace
 
 OptionalDateBox::OptionalDateBox(QWidget* parent) : DateBox(parent) {
     setMinimumDate(EmptyMark);
-    setSpecialValueText(QStringLiteral(" "));
+    setAllowEmpty(true);
     setEmpty();
 }
 
@@ -28,6 +30,20 @@ QString OptionalDateBox::storedText(const QString& whenEmpty) const {
     return isEmpty() ? whenEmpty : DateBox::storedText();
 }
 
+void OptionalDateBox::setStoredText(const QString& stored) {
+    const QString text = stored.trimmed();
+    if (text.isEmpty() || text == QLatin1String("00000000") ||
+        text == QLatin1String("0000-00-00")) {
+        setEmpty();
+        return;
+    }
+    try {
+        setDate(DateFromText(text));
+    } catch (const ConversionError&) {
+        setEmpty();
+    }
+}
+
 void OptionalDateBox::keyPressEvent(QKeyEvent* event) {
     const bool erasing = event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace;
     if (erasing && !isEmpty() && lineEdit()->selectedText() == lineEdit()->text()) {
@@ -35,19 +51,15 @@ void OptionalDateBox::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    // Typing into an empty box starts from today, not from the empty mark.
-    if (isEmpty() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
-        setDate(QDate::currentDate());
-        selectAll();
-    }
     DateBox::keyPressEvent(event);
 }
 
 void OptionalDateBox::mousePressEvent(QMouseEvent* event) {
-    // The calendar of an empty box opens on the current month.
+    DateBox::mousePressEvent(event);
+    // The calendar of an empty box opens on the current month (the toolkit opens it on the
+    // empty mark's month of 1899), so one click on a day picks the date.
     if (isEmpty() && calendarWidget()) {
         const QDate today = QDate::currentDate();
         calendarWidget()->setCurrentPage(today.year(), today.month());
     }
-    DateBox::mousePressEvent(event);
 }

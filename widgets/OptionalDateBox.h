@@ -14,6 +14,10 @@ public:
     void setEmpty();
     // The date as stored text, yyyymmdd; the given text when the box is empty.
     QString storedText(const QString& whenEmpty = QString()) const;
+    // Shows a stored date. A date nobody entered ("", "00000000") leaves the box empty, so
+    // that no made-up date is stored or printed on a signed form; so does a stored text
+    // that is no date.
+    void setStoredText(const QString& stored);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -130,6 +130,8 @@ private Q_SLOTS:
     void newCodeGetsLevelAndLeafMark_data();
     void newCodeGetsLevelAndLeafMark();
     void codesBelowTheSelectedNode();
+    void fullCodeOfANewChild_data();
+    void fullCodeOfANewChild();
     void codeMessages_data();
     void codeMessages();
     void codeWithChildrenIsNotDeleted();
@@ -180,7 +182,7 @@ void AdminWindowTest::layoutByMode() {
     const QList<std::pair<QString, int>> lengths = {{u"edtname"_s, 26},
                                                     {u"edtpassward1"_s, 26},
                                                     {u"edtpassward2"_s, 26},
-                                                    {u"edtindex"_s, 2},
+                                                    {u"edtindex"_s, 8},
                                                     {u"edtmc"_s, 26}};
     for (const auto& [name, length] : lengths)
         QCOMPARE(f.child<QLineEdit>(name)->maxLength(), length);
@@ -250,6 +252,43 @@ void AdminWindowTest::newCodeGetsLevelAndLeafMark() {
     QVERIFY(f.child<QLineEdit>(u"edtindex"_s)->text().isEmpty());
     QVERIFY(f.child<QLineEdit>(u"edtmc"_s)->text().isEmpty());
     QVERIFY(f.env.prompter.messages.isEmpty());
+}
+
+// The code box takes the whole code of a new child as well as its own two digits; a whole
+// code that does not belong below the chosen parent is refused.
+void AdminWindowTest::fullCodeOfANewChild_data() {
+    QTest::addColumn<QString>("parent"); // empty: the first level
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: refused
+    QTest::addColumn<QString>("message");
+    QTest::newRow("whole code below its parent") << u"03"_s << u"0310"_s << u"0310"_s << QString();
+    QTest::newRow("two digits below the parent") << u"03"_s << u"10"_s << u"0310"_s << QString();
+    QTest::newRow("whole code from the first level")
+        << QString() << u"0311"_s << u"0311"_s << QString();
+    QTest::newRow("whole code below another parent")
+        << u"03"_s << u"0210"_s << QString() << u"编码0210不在所选的上级编码03之下，不能新增!"_s;
+}
+
+void AdminWindowTest::fullCodeOfANewChild() {
+    QFETCH(QString, parent);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    Fixture f;
+    f.open(WindowModes::AreaCodes);
+    f.press(u"butnew"_s);
+    auto* parents = f.child<QComboBox>(u"cmbsj"_s);
+    parents->setCurrentIndex(std::max(0, int(parents->findData(parent))));
+    f.type(u"edtindex"_s, typed);
+    QCOMPARE(f.child<QLineEdit>(u"edtindex"_s)->text(), typed);
+    f.type(u"edtmc"_s, u"平潭"_s);
+    f.press(u"butsave"_s);
+    const QList<QVariantList> rows =
+        DirectDatabase().rows(u"select f_index from t_area where f_areaname=?"_s, {u"平潭"_s});
+    QCOMPARE(rows, stored.isEmpty() ? QList<QVariantList>() : QList<QVariantList>{{stored}});
+    QCOMPARE(f.env.prompter.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!stored.isEmpty())
+        QVERIFY(f.children(u"03"_s).contains(stored + u" 平潭"_s));
 }
 
 // A new code goes below the selected node: a leaf that receives a child is marked as a

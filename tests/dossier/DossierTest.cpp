@@ -150,6 +150,7 @@ private Q_SLOTS:
     void educationMappingAndEditing();
     void educationRewrittenInOneTransaction();
     void navigationStates();
+    void nextAndLastOffOnTheLastApplicant();
     void findByNameAndCard_data();
     void findByNameAndCard();
     void deletingTheOnlyApplicant();
@@ -735,6 +736,34 @@ void DossierTest::navigationStates() {
     QVERIFY(find<QToolButton>(window, "c_tolL")->isEnabled());
 }
 
+// 下条 and 末条 are off on the only applicant and on the last one, however it was reached.
+void DossierTest::nextAndLastOffOnTheLastApplicant() {
+    Fixture fixture;
+    storeApplicant(1, QStringLiteral("王五"), QStringLiteral("110102110211"));
+    const auto enabled = [](Tfrm_grzl& window) {
+        QList<bool> states;
+        for (const char* button : {"c_tolML", "c_tolL", "c_tolR", "c_tolMR"})
+            states << find<QToolButton>(window, button)->isEnabled();
+        return states;
+    };
+    {
+        Tfrm_grzl window;
+        QCOMPARE(enabled(window), QList<bool>({false, false, false, false}));
+    }
+    storeApplicant(2, QStringLiteral("张三"), QStringLiteral("440102"));
+    storeApplicant(3, QStringLiteral("李四"), QStringLiteral("350102"));
+    Tfrm_grzl window;
+    QCOMPARE(enabled(window), QList<bool>({false, false, true, true}));
+    WhenModalShown([](QDialog* finder) {
+        Child<QLineEdit>(finder, QStringLiteral("edtfindname"))->setText(QStringLiteral("张"));
+        Child<QPushButton>(finder, QStringLiteral("butok"))->click();
+        Child<QPushButton>(finder, QStringLiteral("butexit"))->click();
+    });
+    find<QAction>(window, "actfind")->trigger();
+    QCOMPARE(find<QLineEdit>(window, "edtname")->text(), QStringLiteral("张三"));
+    QCOMPARE(enabled(window), QList<bool>({true, true, false, false}));
+}
+
 void DossierTest::findByNameAndCard_data() {
     QTest::addColumn<bool>("byName");
     QTest::addColumn<QString>("search");
@@ -1250,6 +1279,10 @@ void DossierTest::datesAsTyped_data() {
     QTest::newRow("month 13") << "2007-13-01" << QDate();
     QTest::newRow("30 February") << "20070230" << QDate();
     QTest::newRow("year only") << "2007" << QDate();
+    QTest::newRow("30 February with dashes") << "2007-02-30" << QDate();
+    QTest::newRow("one-digit month and day") << "2007-2-3" << QDate(2007, 2, 3);
+    QTest::newRow("29 February of a common year") << "2007/02/29" << QDate();
+    QTest::newRow("leap day") << "2008-02-29" << QDate(2008, 2, 29);
 }
 
 void DossierTest::datesAsTyped() {

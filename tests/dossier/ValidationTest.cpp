@@ -14,8 +14,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 
 using namespace DossierGrids;
@@ -245,6 +247,10 @@ private Q_SLOTS:
     void certificateOnLeavingItsBox();
     void anotherWindowTakingTheFocusIsNoExit();
     void sexAskedOnceAndCorrected();
+    void sexQuestionThenSaveByClickOrKey_data();
+    void sexQuestionThenSaveByClickOrKey();
+    void focusOnTheNamedControl_data();
+    void focusOnTheNamedControl();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -735,6 +741,102 @@ void ValidationTest::sexAskedOnceAndCorrected() {
     QCOMPARE(sex->currentText(), QStringLiteral("女"));
     QCOMPARE(db.value(QStringLiteral("select f_sex from t_grzl where f_cardid=?"), {otherFemale}),
              QVariant(QStringLiteral("女")));
+}
+
+// The save started as the user starts it, with the focus still in the card box: a real
+// click on 保存 or Ctrl+S. The sex question comes once; 是 stores the corrected sex, 否 the
+// chosen one, and either way the dossier is stored and said to be.
+void ValidationTest::sexQuestionThenSaveByClickOrKey_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("storedSex");
+    QTest::newRow("click, yes") << false << int(BoxAnswer::Yes) << QStringLiteral("女");
+    QTest::newRow("click, no") << false << int(BoxAnswer::No) << QStringLiteral("男");
+    QTest::newRow("Ctrl+S, yes") << true << int(BoxAnswer::Yes) << QStringLiteral("女");
+    QTest::newRow("Ctrl+S, no") << true << int(BoxAnswer::No) << QStringLiteral("男");
+}
+
+void ValidationTest::sexQuestionThenSaveByClickOrKey() {
+    QFETCH(bool, byKey);
+    QFETCH(int, answer);
+    QFETCH(QString, storedSex);
+    Tfrm_grzl window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.c_tolnewClick();
+    fillNewDossier(window);
+    const QString female = QStringLiteral("350102198506121227");
+    find<QComboBox>(window, "cmbsex")->setCurrentIndex(0);
+    auto* card = edit(window, "edtcard");
+    card->clear();
+    card->setFocus();
+    QTest::keyClicks(card, female);
+    env_->prompter.answers.enqueue(answer);
+    if (byKey)
+        QTest::keyClick(card, Qt::Key_S, Qt::ControlModifier);
+    else
+        QTest::mouseClick(find<QToolButton>(window, "c_save"), Qt::LeftButton);
+    QCOMPARE(recorded(env_->prompter),
+             QStringList({sexQuestion(female, QStringLiteral("女"), QStringLiteral("男"))}));
+    DirectDatabase db;
+    QCOMPARE(db.value(QStringLiteral("select f_sex from t_grzl where f_cardid=?"), {female}),
+             QVariant(storedSex));
+    QVERIFY(find<QLabel>(window, "labSaved")->text().startsWith(QStringLiteral("已保存 ")));
+}
+
+// After a rule's message the focus is on the control the message names.
+void ValidationTest::focusOnTheNamedControl_data() {
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<Arrange>("arrange");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QString>("control");
+    const auto row = [](const char* name, bool stored, const Arrange& arrange, const char* control,
+                        const QList<int>& answers = {}) {
+        QTest::newRow(name) << stored << arrange << answers << QString::fromLatin1(control);
+    };
+    row("card of 14", false, text("edtcard", NewCard.left(14)), "edtcard");
+    row("wrong check character", false, text("edtcard", QStringLiteral("350102198001011234")),
+        "edtcard");
+    row("duplicate card", false, text("edtcard", OtherCard), "edtcard");
+    row("no employer", false, text("edtworkdw", QString()), "edtworkdw");
+    row("no department", false, emptyCombo("cmbDept"), "cmbDept");
+    row("stored: no mobile", true, text("edthandset", QString()), "edthandset");
+    row("no education", false, cell("dtlXL1", 2, Level::School, QString()), "dtlXL1");
+    row("exception without condition", false,
+        exception(QStringLiteral("是(学历破格)"), QStringLiteral("  ")), "dpePGTJ");
+    row("title too recent, answered no", false, date("dtpzctime", 2003), "dtpzctime",
+        {BoxAnswer::No});
+    row("score and certificate disagree", false, text("edtresult", QStringLiteral("60.00")),
+        "edtKSHGZH");
+    row("score that is no number", true, text("edtresult", QStringLiteral("6x")), "edtresult");
+    row("representative work without title", true,
+        all({article(), cell("dtlDBZ", 0, Works::Title, QStringLiteral(" "))}), "dtlDBZ");
+}
+
+void ValidationTest::focusOnTheNamedControl() {
+    QFETCH(bool, stored);
+    QFETCH(Arrange, arrange);
+    QFETCH(QList<int>, answers);
+    QFETCH(QString, control);
+    Tfrm_grzl window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (!stored) {
+        window.c_tolnewClick();
+        fillNewDossier(window);
+    }
+    arrange(window);
+    for (int answer : answers)
+        env_->prompter.answers.enqueue(answer);
+    edit(window, "edtaddress")->setFocus();
+    QTest::keyClick(edit(window, "edtaddress"), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(env_->prompter.messages.size(), 1);
+    auto* named = window.findChild<QWidget*>(control);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus && (focus == named || named->isAncestorOf(focus)),
+             qPrintable(focus ? focus->objectName() : QStringLiteral("none")));
 }
 
 QTEST_MAIN(ValidationTest)

@@ -142,6 +142,7 @@ private Q_SLOTS:
     void loadsOwnRow();
     void savesOwnRow_data();
     void savesOwnRow();
+    void ctrlSInTheTextSaves();
     void accountingCaseSavesOnlyLoginYear();
     void missingRowWritesNothing_data();
     void missingRowWritesNothing();
@@ -272,6 +273,21 @@ void EditorWindowTest::savesOwnRow() {
     // A new window shows what was saved.
     const auto again = openEditor();
     QCOMPARE(again->editor()->toPlainText(), saved);
+}
+
+// Ctrl+S typed in the text saves as 保存 does.
+void EditorWindowTest::ctrlSInTheTextSaves() {
+    selectMode(WindowModes::Recommendation);
+    const auto window = openEditor();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->editor()->setFocus();
+    const QString before = window->editor()->toPlainText();
+    typeText(*window, u"，同意"_s);
+    QTest::keyClick(window->editor(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(!window->editor()->document()->isModified());
+    QCOMPARE(commendText(Applicant), before + u"，同意"_s);
+    QVERIFY(env->prompter.messages.isEmpty());
 }
 
 void EditorWindowTest::accountingCaseSavesOnlyLoginYear() {

@@ -10,6 +10,7 @@
 #include "frmps.h"
 #include "frmsingle.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -325,6 +326,53 @@ private Q_SLOTS:
         QVERIFY(summary.SaveSummary());
         QCOMPARE(rows(u"select f_workdw,f_bursar from t_bursar where f_id=?"_s),
                  (QList<QVariantList>{{u"乙公司"_s, u"成本核算"_s}}));
+    }
+
+    // Tab from the cell before a memo cell opens the memo's editor, and what is typed next
+    // is the cell's text once Tab leaves it again.
+    void tabIntoMemoCellsKeepsTheText_data() {
+        QTest::addColumn<QString>("gridName");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("column");
+        const QList<std::tuple<QString, int, QString>> sheets = {
+            {u"dtlRzq"_s, SheetKinds::BeforePost, u"rzq"_s},
+            {u"dtlRzhA"_s, SheetKinds::AfterPostOne, u"rzhA"_s},
+            {u"dtlRzhB"_s, SheetKinds::AfterPostTwo, u"rzhB"_s}};
+        for (const auto& [name, page, prefix] : sheets) {
+            for (const char* suffix : {"gz", "gznr", "wcqk"})
+                QTest::addRow("%s %s", qPrintable(name), suffix)
+                    << name << page << prefix + QLatin1String(suffix);
+        }
+        for (const char* memo : {"dtname", "dtqk"})
+            QTest::addRow("dxsubject %s", memo)
+                << u"dxsubject"_s << int(SheetKinds::Papers) << QString::fromLatin1(memo);
+    }
+    void tabIntoMemoCellsKeepsTheText() {
+        QFETCH(QString, gridName);
+        QFETCH(int, page);
+        QFETCH(QString, column);
+        Tfrm_ps window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        showPage(window, page);
+        EditableListGrid* list = grid(window, gridName);
+        const int memo = list->columnIndex(column);
+        int before = memo - 1;
+        while (list->isColumnHidden(before))
+            --before;
+        list->setFocus();
+        list->setCurrentCell(0, before);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && list->isAncestorOf(editor));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(list->currentColumn(), memo);
+        editor = QApplication::focusWidget();
+        QVERIFY(editor && list->isAncestorOf(editor) && editor != list->viewport());
+        QTest::keyClicks(editor, u"Led the project"_s);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(list->cellText(0, memo), u"Led the project"_s);
+        QCOMPARE(list->marker(0), EditableListGrid::Added);
     }
 
 private:

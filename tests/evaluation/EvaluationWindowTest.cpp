@@ -3,6 +3,7 @@
 // buttons, clipboard commands, the photo and the dossier's button that opens the window.
 
 #include "EditableListGrid.h"
+#include "EvaluationDocument.h"
 #include "GridInput.h"
 #include "ModalDriver.h"
 #include "NumericEdit.h"
@@ -25,6 +26,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -183,6 +185,10 @@ private Q_SLOTS:
     void saveErrorIsReportedOnceAndKeepsChanges();
     void closeQuestion_data();
     void closeQuestion();
+    void noQuestionAfterASaveOrWord_data();
+    void noQuestionAfterASaveOrWord();
+    void typedDateOfAnEmptyBoxIsSaved();
+    void fitsA1024By768Screen();
     void keyFilters_data();
     void keyFilters();
     void enterKey_data();
@@ -419,12 +425,12 @@ void EvaluationWindowTest::saveAndReloadKeepsValuesInStoredFormats() {
         {Applicant}));
     {
         Tfrm_ps window;
-        // Defaults for the empty document number, today for the empty dates.
+        // Defaults for the empty document number; dates nobody entered stay empty.
         QCOMPARE(text(window, u"edtpwh"_s), u"闽人复"_s);
         QCOMPARE(text(window, u"edtzi"_s), Year);
         QVERIFY(find<OptionalDateBox>(window, u"zgqrdate"_s)->isEmpty());
-        QCOMPARE(find<OptionalDateBox>(window, u"rsbmDate"_s)->date(), QDate::currentDate());
-        QCOMPARE(find<OptionalDateBox>(window, u"dbDate"_s)->date(), QDate::currentDate());
+        QVERIFY(find<OptionalDateBox>(window, u"rsbmDate"_s)->isEmpty());
+        QVERIFY(find<OptionalDateBox>(window, u"dbDate"_s)->isEmpty());
 
         find<QLineEdit>(window, u"edtmz"_s)->setText(u"O'Neil"_s);
         find<QLineEdit>(window, u"edtbzgz"_s)->setText(u"1,234.50"_s);
@@ -445,9 +451,9 @@ void EvaluationWindowTest::saveAndReloadKeepsValuesInStoredFormats() {
     QCOMPARE(row.value(4).toString(), u"同意’推荐’\n第二行"_s);
     QCOMPARE(row.value(5).toString(), u"00000000"_s);
     QCOMPARE(row.value(6).toString(), u"20070102"_s);
-    QCOMPARE(row.value(7).toString(), QDate::currentDate().toString(u"yyyyMMdd"_s));
+    QCOMPARE(row.value(7).toString(), u"00000000"_s);
     QCOMPARE(row.value(8).toString(), QString());
-    QCOMPARE(row.value(9).toString(), QDate::currentDate().toString(u"yyyyMMdd"_s));
+    QCOMPARE(row.value(9).toString(), QString());
     QCOMPARE(row.value(10).toString(), u"闽人复"_s);
     QCOMPARE(row.value(11).toString(), Year);
     QCOMPARE(row.value(12).toString(), u"钱'七"_s);
@@ -458,9 +464,15 @@ void EvaluationWindowTest::saveAndReloadKeepsValuesInStoredFormats() {
     QCOMPARE(text(reopened, u"edtbzgz"_s), u"1234.5"_s);
     QCOMPARE(text(reopened, u"rdtjcyj"_s), u"同意’推荐’\n第二行"_s);
     QCOMPARE(find<OptionalDateBox>(reopened, u"JcDate"_s)->date(), QDate(2007, 1, 2));
-    // A stored "00000000" shows today again.
-    QCOMPARE(find<OptionalDateBox>(reopened, u"cbDate"_s)->date(), QDate::currentDate());
+    // A stored "00000000" or "" shows empty again, and the form gets no date for it.
+    QVERIFY(find<OptionalDateBox>(reopened, u"cbDate"_s)->isEmpty());
+    QVERIFY(find<OptionalDateBox>(reopened, u"dbDate"_s)->isEmpty());
     QVERIFY(find<OptionalDateBox>(reopened, u"zgqrdate"_s)->isEmpty());
+    QVERIFY(find<OptionalDateBox>(reopened, u"rsbmDate"_s)->isEmpty());
+    RecordingDocument document = RecordingDocument::fromDocx(TestEnvironment::sourceDir() +
+                                                             u"/runtime/ModeData/zyps.docx"_s);
+    FillEvaluationDocument(reopened, document);
+    QCOMPARE(document.templateParagraph(478), u"负责人："_s + QString(35, u' ') + u" 年  月  日"_s);
     QVERIFY(env->prompter.messages.isEmpty());
 }
 
@@ -599,6 +611,74 @@ void EvaluationWindowTest::closeQuestion() {
         QVERIFY(env->prompter.messages.isEmpty());
     }
     QCOMPARE(storedRecord(u"f_mz"_s).value(0).toString(), storedNationality);
+}
+
+// Right after 保存 (or 存Word) with nothing changed since, closing asks nothing; the tool
+// bar says when the save happened.
+void EvaluationWindowTest::noQuestionAfterASaveOrWord_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("保存 after edits") << u"c_save"_s << true;
+    QTest::newRow("存Word, nothing edited") << u"tbutsaveas"_s << false;
+    QTest::newRow("存Word after 保存") << u"tbutsaveas"_s << true;
+}
+
+void EvaluationWindowTest::noQuestionAfterASaveOrWord() {
+    QFETCH(QString, button);
+    QFETCH(bool, edited);
+    storeExtraRecord(samplePhoto());
+    Tfrm_ps window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (edited) {
+        typeInto(find<QTextEdit>(window, u"rdtzjyj"_s), u"好"_s);
+        typeInto(find<QLineEdit>(window, u"edtmz"_s), u"回"_s);
+        QTest::mouseClick(find<QToolButton>(window, u"c_save"_s), Qt::LeftButton);
+        QCOMPARE(storedRecord(u"f_mz"_s).value(0).toString(), u"汉回"_s);
+        QVERIFY(find<QLabel>(window, u"labSaved"_s)->text().startsWith(u"已保存 "_s));
+    }
+    if (button == u"tbutsaveas"_s) {
+        QDir(env->programFolder()).mkpath(u"ModeData"_s);
+        QVERIFY(QFile::copy(TestEnvironment::sourceDir() + u"/runtime/ModeData/zyps.docx"_s,
+                            env->programFolder() + u"ModeData/zyps.docx"_s));
+        env->prompter.saveFileNames.enqueue(env->programFolder() + u"表.docx"_s);
+        QTest::mouseClick(find<QToolButton>(window, button), Qt::LeftButton);
+    }
+    QVERIFY(closeWindow(window));
+    QVERIFY2(!env->prompter.texts().contains(u"是否保存"_s),
+             qPrintable(env->prompter.texts().join(u'/')));
+}
+
+// A date typed into an empty opinion date and saved with Ctrl+S at once is stored.
+void EvaluationWindowTest::typedDateOfAnEmptyBoxIsSaved() {
+    storeExtraRecord(QByteArray());
+    QVERIFY(
+        DirectDatabase().exec(u"update t_grzlother set f_dbdate='' where f_id=?"_s, {Applicant}));
+    Tfrm_ps window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.findChild<QTabWidget*>(u"rzpg"_s)->setCurrentIndex(7);
+    auto* date = find<OptionalDateBox>(window, u"dbDate"_s);
+    QVERIFY(date->isEmpty());
+    date->setFocus();
+    QTest::keyClicks(date, u"2006-5-4"_s);
+    QTest::keyClick(date, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(storedRecord(u"f_dbdate"_s).value(0).toString(), u"20060504"_s);
+    QVERIFY(closeWindow(window));
+    QVERIFY(env->prompter.messages.isEmpty());
+}
+
+// The window, laid out at its smallest, fits a 1024x768 screen with its frame and the
+// task bar, as the dossier does.
+void EvaluationWindowTest::fitsA1024By768Screen() {
+    Tfrm_ps window;
+    window.show();
+    const QSize minimum = window.layout()->totalMinimumSize();
+    QVERIFY2(minimum.width() <= 1010 && minimum.height() <= 720,
+             qPrintable(u"%1x%2"_s.arg(minimum.width()).arg(minimum.height())));
+    QVERIFY(window.width() <= 1010 && window.height() <= 720);
 }
 
 void EvaluationWindowTest::keyFilters_data() {

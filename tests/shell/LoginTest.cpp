@@ -94,3 +94,45 @@ void LoginTest::enterReachesOk() {
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(LoginYear, QString::number(ThisYear));
 }
+
+// Up and Down change the year from 确定 or 取消 as from the year box, and the focus stays
+// where it was, so Down then Enter on 确定 logs in with the next year.
+void LoginTest::arrowsChangeTheYearWhereverTheFocusIs_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("year");
+    QTest::newRow("Down, Enter on OK") << QStringLiteral("butok") << QList<int>{Qt::Key_Down}
+                                       << int(QDialog::Accepted) << ThisYear + 1;
+    QTest::newRow("Down twice stops at the last year")
+        << QStringLiteral("butok") << QList<int>{Qt::Key_Down, Qt::Key_Down}
+        << int(QDialog::Accepted) << ThisYear + 1;
+    QTest::newRow("Up, Enter on OK") << QStringLiteral("butok") << QList<int>{Qt::Key_Up}
+                                     << int(QDialog::Accepted) << ThisYear - 1;
+    QTest::newRow("Down on cancel, Enter there still cancels")
+        << QStringLiteral("butquit") << QList<int>{Qt::Key_Down} << int(QDialog::Rejected)
+        << ThisYear + 1;
+}
+
+void LoginTest::arrowsChangeTheYearWhereverTheFocusIs() {
+    QFETCH(QString, focus);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, result);
+    QFETCH(int, year);
+    TestEnvironment env;
+    int answer = -1;
+    {
+        Tfrm_userlogin login;
+        auto* button = Child<QPushButton>(&login, focus);
+        answer = RunModal(login, [&] {
+            button->setFocus();
+            for (int key : keys)
+                QTest::keyClick(button, Qt::Key(key));
+            QCOMPARE(login.focusWidget(), button);
+            QTest::keyClick(button, Qt::Key_Return);
+        });
+    }
+    QCOMPARE(answer, result);
+    QCOMPARE(storedYear(), QString::number(year));
+    QCOMPARE(env.terminationRequests, result == QDialog::Accepted ? 0 : 1);
+}

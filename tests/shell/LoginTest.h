@@ -9,4 +9,6 @@ private Q_SLOTS:
     void yearSelection();
     void cancelStoresYearAndEnds();
     void enterReachesOk();
+    void arrowsChangeTheYearWhereverTheFocusIs_data();
+    void arrowsChangeTheYearWhereverTheFocusIs();
 };

@@ -3,6 +3,7 @@
 #include "GridInput.h"
 #include "Helpers.h"
 #include "ModalDriver.h"
+#include "OptionalDateBox.h"
 #include "RecordingDocument.h"
 #include "SummaryGrids.h"
 #include "SystemInfo.h"
@@ -10,9 +11,11 @@
 #include "TestEnvironment.h"
 #include "frmsingle.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -198,6 +201,43 @@ private Q_SLOTS:
         QString shown = wrapped;
         shown.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
         QCOMPARE(document.templateParagraph(65), shown);
+    }
+
+    // Notice dates nobody entered stay empty on screen, through a save and a reload, and on
+    // the form; one typed date fills a box. The tool bar says when the save happened.
+    void emptyNoticeDatesStayEmpty() {
+        QVERIFY(DirectDatabase().exec(
+            QStringLiteral("update t_grzl set f_gsstarttime='',f_gsendtime='00000000',"
+                           "f_gstime=null where f_id=?"),
+            {Applicant}));
+        const QStringList boxes = {QStringLiteral("dtpgsstart"), QStringLiteral("dtpgsend"),
+                                   QStringLiteral("dtpgstime")};
+        {
+            auto window = open();
+            for (const QString& box : boxes)
+                QVERIFY(Child<OptionalDateBox>(window.get(), box)->isEmpty());
+            window->show();
+            QApplication::setActiveWindow(window.get());
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+            auto* end = Child<OptionalDateBox>(window.get(), QStringLiteral("dtpgsend"));
+            end->setFocus();
+            QTest::keyClicks(end, QStringLiteral("2008/3/10"));
+            QTest::keyClick(end, Qt::Key_S, Qt::ControlModifier);
+            QVERIFY(Child<QLabel>(window.get(), QStringLiteral("labSaved"))
+                        ->text()
+                        .startsWith(QStringLiteral("已保存 ")));
+            QVERIFY(env->prompter.messages.isEmpty());
+        }
+        QCOMPARE(DirectDatabase().rows(QStringLiteral("select f_gsstarttime,f_gsendtime,f_gstime "
+                                                      "from t_grzl where f_id=?"),
+                                       {Applicant}),
+                 QList<QVariantList>({{QString(), QStringLiteral("20080310"), QString()}}));
+        auto window = open();
+        QVERIFY(Child<OptionalDateBox>(window.get(), boxes[0])->isEmpty());
+        QVERIFY(Child<OptionalDateBox>(window.get(), boxes[2])->isEmpty());
+        RecordingDocument document = fill(*window);
+        QCOMPARE(document.templateParagraph(125), QStringLiteral("   至  2008-03-10"));
+        QCOMPARE(document.templateParagraph(137), QString());
     }
 
     // "存Word" writes a real document from the form: every value in its cell.
