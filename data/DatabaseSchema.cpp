@@ -29,9 +29,34 @@ void runScript(QSqlDatabase& db, const QString& script) {
     }
 }
 
-// Fills the new file at path through a connection of its own; the connection is gone
-// when this returns.
-void fillDatabase(const QString& path, DatabaseContent content) {
+struct LocalColumn {
+    const char* table;
+    const char* column;
+};
+constexpr LocalColumn LocalColumns[] = {
+    {"t_grzlother", "f_jg"}, {"t_grzlother", "f_hf"}, {"t_grzlother", "f_hj"}};
+
+void addLocalColumns(QSqlDatabase& db) {
+    for (const LocalColumn& local : LocalColumns) {
+        const QString table = QLatin1String(local.table);
+        const QString column = QLatin1String(local.column);
+        QSqlQuery columns(db);
+        if (!columns.exec(QStringLiteral("pragma table_info(%1)").arg(table)))
+            throw DatabaseError(columns.lastError().text());
+        bool present = false;
+        while (columns.next())
+            present =
+                present || columns.value(1).toString().compare(column, Qt::CaseInsensitive) == 0;
+        QSqlQuery add(db);
+        if (!present && !add.exec(QStringLiteral("alter table %1 add column %2 TEXT COLLATE NOCASE")
+                                      .arg(table, column)))
+            throw DatabaseError(add.lastError().text());
+    }
+}
+
+// Runs work in one transaction on a connection of its own to the file at path; the
+// connection is gone when this returns.
+template <typename Work> void inTransaction(const QString& path, Work work) {
     static QAtomicInteger<quint64> counter;
     const QString name = QStringLiteral("ledgerev-create-%1").arg(counter.fetchAndAddRelaxed(1));
     QString failure;
@@ -44,9 +69,7 @@ void fillDatabase(const QString& path, DatabaseContent content) {
             try {
                 if (!db.transaction())
                     throw DatabaseError(db.lastError().text());
-                runScript(db, SchemaScript());
-                if (content == DatabaseContent::WithCodeTables)
-                    runScript(db, CodeTablesScript());
+                work(db);
                 if (!db.commit())
                     throw DatabaseError(db.lastError().text());
             } catch (const DatabaseError& error) {
@@ -59,6 +82,18 @@ void fillDatabase(const QString& path, DatabaseContent content) {
     QSqlDatabase::removeDatabase(name);
     if (!failure.isEmpty())
         throw DatabaseError(failure);
+}
+
+// Fills the new file at path through a connection of its own; the connection is gone
+// when this returns.
+void fillDatabase(const QString& path, DatabaseContent content) {
+    inTransaction(path, [content](QSqlDatabase& db) {
+        runScript(db, SchemaScript());
+        if (content == DatabaseContent::WithCodeTables) {
+            runScript(db, CodeTablesScript());
+            addLocalColumns(db);
+        }
+    });
 }
 
 } // namespace
@@ -91,4 +126,10 @@ void CreateDatabaseFile(const QString& path, DatabaseContent content) {
         QFile::remove(temporary);
         throw DatabaseError(QStringLiteral("无法建立数据库文件“%1”。").arg(path));
     }
+}
+
+void AddLocalColumns(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        throw DatabaseError(QStringLiteral("找不到数据库文件“%1”。").arg(path));
+    inTransaction(path, addLocalColumns);
 }

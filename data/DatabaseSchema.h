@@ -19,3 +19,9 @@ QString CodeTablesScript();
 // name in the same folder and put in place only when complete, so a failure leaves
 // nothing under the final name; an existing file is never touched. Raises DatabaseError.
 void CreateDatabaseFile(const QString& path, DatabaseContent content);
+
+// Columns of the local database that the submission file does not have: values only the
+// printed forms need (籍贯, 婚否 and 户籍 of the evaluation form). A local database made by
+// CreateDatabaseFile with the code tables has them; AddLocalColumns adds those an older
+// local database lacks and leaves the others as they are. Raises DatabaseError.
+void AddLocalColumns(const QString& path);

@@ -163,6 +163,9 @@ private:
     NumericEdit* edtbzgz = nullptr;
     QLineEdit* edtworktime = nullptr;
     QLineEdit* edtstzk = nullptr;
+    QLineEdit* edtjg = nullptr; // 籍贯
+    QLineEdit* edthf = nullptr; // 婚否
+    QLineEdit* edthj = nullptr; // 户籍
     QLineEdit* edtBYSJ = nullptr;
     QLineEdit* edtBYXX = nullptr;
     QLineEdit* edtZY = nullptr;

@@ -12,6 +12,7 @@
 #include "SystemInfo.h"
 #include "ToolBarRow.h"
 #include "UiFont.h"
+#include "UnprintedPlace.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -318,7 +319,6 @@ QWidget* Tfrm_single::buildNoticeSheet() {
     for (DateBox* box : {dtpgsstart, dtpgsend, dtpgstime})
         box->setMinimumWidth(120);
     edtgsposition = Named(new QLineEdit(sheet), QStringLiteral("edtgsposition"));
-    edtgsposition->setVisible(false);
     edtgsdw = Named(new QLineEdit(sheet), QStringLiteral("edtgsdw"));
 
     auto* sentence = new QHBoxLayout;
@@ -331,6 +331,10 @@ QWidget* Tfrm_single::buildNoticeSheet() {
     column->addLayout(sentence);
     column->addWidget(
         new QLabel(QStringLiteral("符合高级会计师职务任职资格申报条件，同意推荐。"), sheet));
+    auto* place = new QHBoxLayout;
+    place->addWidget(label(QStringLiteral("公示地点："), sheet));
+    place->addWidget(edtgsposition, 1);
+    column->addLayout(place);
     auto* signature = new QGridLayout;
     signature->addWidget(label(QStringLiteral("单位："), sheet), 0, 0);
     signature->addWidget(edtgsdw, 0, 1);
@@ -666,7 +670,13 @@ void Tfrm_single::tbutpasteClick() {
 }
 
 void Tfrm_single::tbutsaveasClick() {
-    MakeWordFromTemplate(WordApp_, WordTemplates::Summary, edtname->text().trimmed(),
+    const QList<UnprintedItem> unprinted = SummaryForm::Unprinted(SummaryValues(*this));
+    if (!ConfirmUnprinted(unprinted)) {
+        GoToUnprinted(this, rzpg, unprinted.first());
+        return;
+    }
+    MakeWordFromTemplate(WordApp_, WordTemplates::Summary,
+                         DefaultDocumentName(edtname->text(), DocumentForms::Summary),
                          [this](WordDocument& document) { FillSummaryDocument(*this, document); });
 }
 

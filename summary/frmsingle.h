@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SummaryForm.h"
 #include "WordTemplate.h"
 
 #include <QDialog>
@@ -60,6 +61,7 @@ public Q_SLOTS:
 
 private:
     friend void FillSummaryDocument(const Tfrm_single& window, class WordDocument& document);
+    friend SummaryForm::Values SummaryValues(const Tfrm_single& window);
 
     void buildUi();
     QWidget* buildToolBar();
@@ -134,3 +136,6 @@ private:
 
 // Writes the window's values as they stand on screen into the summary form.
 void FillSummaryDocument(const Tfrm_single& window, WordDocument& document);
+// The window's values (saved or not) the form is filled from, for the list of what it will not
+// print.
+SummaryForm::Values SummaryValues(const Tfrm_single& window);

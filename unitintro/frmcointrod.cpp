@@ -10,6 +10,8 @@
 #include "SystemInfo.h"
 #include "ToolBarRow.h"
 #include "UiFont.h"
+#include "UnitIntroForm.h"
+#include "UnprintedPlace.h"
 #include "WordDocument.h"
 
 #include <QAction>
@@ -414,10 +416,17 @@ void Tfrm_cointrod::actsaveExecute() {
 }
 
 void Tfrm_cointrod::tbutsaveasClick() {
-    MakeWordFromTemplate(
-        wordApp_,
-        companyKind_ ? WordTemplates::CompanyIntroduction : WordTemplates::InstitutionIntroduction,
-        edtworkdw->text(), [this](WordDocument& document) { FillUnitDocument(document); });
+    const QList<UnprintedItem> unprinted =
+        UnitIntroForm::Unprinted({rdtoffice->toPlainText(), rdtother->toPlainText().trimmed()});
+    if (!ConfirmUnprinted(unprinted)) {
+        GoToUnprinted(this, nullptr, unprinted.first());
+        return;
+    }
+    MakeWordFromTemplate(wordApp_,
+                         companyKind_ ? WordTemplates::CompanyIntroduction
+                                      : WordTemplates::InstitutionIntroduction,
+                         DefaultDocumentName(edtname->text(), DocumentForms::UnitIntroduction),
+                         [this](WordDocument& document) { FillUnitDocument(document); });
 }
 
 void Tfrm_cointrod::c_tolexitClick() {

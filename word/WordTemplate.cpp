@@ -39,6 +39,10 @@ QString WordFileName(const QString& chosen) {
     return chosen + extension;
 }
 
+QString DefaultDocumentName(const QString& applicantName, const QString& form) {
+    return applicantName.trimmed() + QLatin1Char('_') + form;
+}
+
 void MakeWordFromTemplate(WordApp& wordApp, const QString& relativeTemplate,
                           const QString& defaultFileName, const FillRoutine& fill) {
     const QString defaultName = defaultFileName.trimmed();

@@ -16,6 +16,18 @@ inline const QString CompanyIntroduction = QStringLiteral("ModeData/cointrod0.do
 inline const QString InstitutionIntroduction = QStringLiteral("ModeData/cointrod1.docx");
 } // namespace WordTemplates
 
+// The forms as the default file names call them.
+namespace DocumentForms {
+inline const QString Summary = QStringLiteral("个人情况表");
+inline const QString Evaluation = QStringLiteral("评审表");
+inline const QString UnitIntroduction = QStringLiteral("单位简介");
+} // namespace DocumentForms
+
+// The file name offered for an applicant's document, "<姓名>_<form>": one name for each
+// applicant and form, so the documents of colleagues in one folder never overwrite each
+// other.
+QString DefaultDocumentName(const QString& applicantName, const QString& form);
+
 // What a document window holds of its last "存Word" run: the filled document that was shown
 // to the user. Empty when the window opens, after a failed run and after ReleaseWord.
 class WordApp {
