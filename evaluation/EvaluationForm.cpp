@@ -145,15 +145,6 @@ void checkSheet(QList<UnprintedItem>& items, int kind, const QList<QStringList>&
     }
 }
 
-// A stored date as the grids show it.
-QString shownDate(const QString& stored) {
-    try {
-        return DashedDate(stored);
-    } catch (const ConversionError&) {
-        return stored.trimmed();
-    }
-}
-
 // Positions of a packet's columns by their names in lower case.
 QHash<QString, qsizetype> columnPositions(const TDataPacket& packet) {
     QHash<QString, qsizetype> columns;
@@ -229,7 +220,7 @@ Values StoredValues(TDbConnect& local, const QString& id) {
                 // The first two values of every sheet but the examinations are dates; the
                 // examinations and the papers start with one.
                 const bool date = f == 0 || (f == 1 && kind <= SheetKinds::AfterPostTwo);
-                row << (date ? shownDate(text) : text.trimmed());
+                row << (date ? ShownDate(text) : text.trimmed());
             }
             values.sheets[kind].append(row);
         }

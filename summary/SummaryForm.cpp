@@ -18,14 +18,6 @@ bool blankRow(const QStringList& row) {
     return true;
 }
 
-QString shownDate(const QString& stored) {
-    try {
-        return DashedDate(stored);
-    } catch (const ConversionError&) {
-        return stored.trimmed();
-    }
-}
-
 // The applicant's rows of a table in f_index order, each the given columns as text.
 QList<QStringList> storedRows(TDbConnect& local, const QString& table, const QString& condition,
                               const QStringList& fields) {
@@ -139,8 +131,8 @@ Values StoredValues(TDbConnect& local, const QString& id) {
                                 {QStringLiteral("f_startdate"), QStringLiteral("f_enddate"),
                                  QStringLiteral("f_workdw"), QStringLiteral("f_workzw")});
     for (QStringList& row : values.history) {
-        row[0] = shownDate(row.at(0));
-        row[1] = shownDate(row.at(1));
+        row[0] = ShownDate(row.at(0));
+        row[1] = ShownDate(row.at(1));
     }
     values.awards = storedRows(
         local, QStringLiteral("t_award"), inOrder,
@@ -150,7 +142,7 @@ Values StoredValues(TDbConnect& local, const QString& id) {
         {QStringLiteral("f_subject"), QStringLiteral("f_publication"), QStringLiteral("f_subcn"),
          QStringLiteral("f_pubtime"), QStringLiteral("f_place")});
     for (QStringList& row : values.works)
-        row[3] = shownDate(row.at(3));
+        row[3] = ShownDate(row.at(3));
     const QList<QStringList> texts =
         storedRows(local, QStringLiteral("t_grzl"), byId,
                    {QStringLiteral("f_officething"), QStringLiteral("f_rewandpun")});

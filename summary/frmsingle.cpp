@@ -55,15 +55,6 @@ QLabel* note(const QString& text, QWidget* parent) {
     return result;
 }
 
-// A stored yyyymmdd date as yyyy-mm-dd; a text that is no date is shown as it stands.
-QString shownDate(const QString& stored) {
-    try {
-        return DashedDate(stored);
-    } catch (const ConversionError&) {
-        return stored.trimmed();
-    }
-}
-
 QDate pickerDate(const QString& stored) {
     try {
         return DateFromText(stored);
@@ -414,7 +405,7 @@ void Tfrm_single::loadApplicant() {
     };
     edtname->setText(text("f_name").trimmed());
     edtsex->setText(text("f_sex"));
-    edtborntime->setText(shownDate(text("f_borndate")));
+    edtborntime->setText(ShownDate(text("f_borndate")));
     edtcard->setText(text("f_cardid").trimmed());
     edtarea->setText(text("f_area").trimmed());
     const QString pg = text("f_pg").trimmed();
@@ -423,11 +414,11 @@ void Tfrm_single::loadApplicant() {
                    : pg == QLatin1String("2") ? QStringLiteral("是(年限破格)")
                                               : QString());
     edtworkdw->setText(text("f_workdw").trimmed());
-    edtworktime->setText(shownDate(text("f_worktime")));
+    edtworktime->setText(ShownDate(text("f_worktime")));
     edtnowzc->setText(text("f_nowzc").trimmed());
-    edtzctime->setText(shownDate(text("f_zcvalitime")));
+    edtzctime->setText(ShownDate(text("f_zcvalitime")));
     edtnowbus->setText(text("f_nowbusiness").trimmed());
-    edtbustime->setText(shownDate(text("f_bustime")));
+    edtbustime->setText(ShownDate(text("f_bustime")));
     edtresult->setText(text("f_result").trimmed());
     const QString validFrom = text("f_ksyxstarttime").trimmed();
     const QString validTo = text("f_ksyxendtime").trimmed();
