@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include <QFile>
+
 #include <QElapsedTimer>
 #include <QTemporaryFile>
 #include <fcntl.h>
@@ -48,4 +50,14 @@ ChildRun RunChild(const QString& program, const QStringList& arguments, const QS
     output.seek(0);
     run.output = QString::fromLocal8Bit(output.readAll());
     return run;
+}
+
+long ResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
 }

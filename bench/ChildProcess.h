@@ -15,3 +15,6 @@ struct ChildRun {
 // stdinFile, when given, becomes the program's standard input.
 ChildRun RunChild(const QString& program, const QStringList& arguments,
                   const QString& stdinFile = QString());
+
+// The resident memory of the calling process now, in KB (0 where the system does not say).
+long ResidentKb();

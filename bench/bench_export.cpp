@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "BenchDossiers.h"
 #include "ChildProcess.h"
 #include "Figures.h"
 
@@ -36,82 +37,6 @@ using SubmissionExport::CopyLists;
 namespace {
 
 QTextStream out(stdout);
-
-QString applicantId(int n) {
-    return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0')).toUpper();
-}
-
-QByteArray richText(int seed) {
-    QByteArray text = QStringLiteral("<html><body><p>第%1段：").arg(seed).toUtf8();
-    while (text.size() < 3000)
-        text += QStringLiteral("会计核算与财务管理的实践经验，").toUtf8();
-    text += "</p></body></html>";
-    text.append('\0');
-    return text;
-}
-
-// Fills the local database with count applicants of 2005, one row in every applicant
-// table (three in the tables of numbered rows).
-void fillDossiers(const QString& path, int count) {
-    QString failure;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-fill"));
-        db.setDatabaseName(path);
-        if (!db.open() || !db.transaction())
-            failure = db.lastError().text();
-        for (const auto& table : CopyLists()) {
-            if (!failure.isEmpty())
-                break;
-            QSqlQuery info(db);
-            info.exec(QStringLiteral("pragma table_info(%1)").arg(table.name));
-            QStringList names, types;
-            while (info.next()) {
-                names.append(info.value(1).toString().toLower());
-                types.append(info.value(2).toString().toUpper());
-            }
-            const QStringList marks(names.size(), QStringLiteral("?"));
-            QSqlQuery insert(db);
-            insert.prepare(
-                QStringLiteral("insert into %1(%2) values(%3)")
-                    .arg(table.name, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-            const int rows = names.contains(QStringLiteral("f_index")) ? 3 : 1;
-            for (int n = 0; n < count && failure.isEmpty(); ++n) {
-                for (int row = 1; row <= rows; ++row) {
-                    for (qsizetype c = 0; c < names.size(); ++c) {
-                        const QString& name = names.at(c);
-                        QVariant value;
-                        if (name == QStringLiteral("f_id"))
-                            value = applicantId(n);
-                        else if (name == QStringLiteral("f_year"))
-                            value = QStringLiteral("2005");
-                        else if (name == QStringLiteral("f_index"))
-                            value = row;
-                        else if (name == QStringLiteral("f_ksyxendtime"))
-                            value = QStringLiteral("200912");
-                        else if (types.at(c) == QStringLiteral("BLOB"))
-                            value = richText(n + row);
-                        else if (types.at(c) == QStringLiteral("REAL"))
-                            value = n * 1.5 + row;
-                        else if (types.at(c) == QStringLiteral("INTEGER"))
-                            value = n + row;
-                        else
-                            value = QStringLiteral("%1 第%2号 '值'").arg(name).arg(n);
-                        insert.bindValue(int(c), value);
-                    }
-                    if (!insert.exec())
-                        failure = insert.lastError().text();
-                }
-            }
-        }
-        if (failure.isEmpty() && !db.commit())
-            failure = db.lastError().text();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-fill"));
-    if (!failure.isEmpty())
-        throw DatabaseError(failure);
-}
 
 // The script that makes the command-line tool copy the same rows the export copies.
 QString copyScript(const QString& local, const QString& condition) {
@@ -156,25 +81,14 @@ int exportInChild(const QStringList& arguments) {
     const int count = arguments.at(3).toInt();
     QStringList ids;
     for (int n = 0; n < count; ++n)
-        ids.append(applicantId(n * step));
-    long residentKb = 0;
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                residentKb = line.mid(6).trimmed().split(' ').first().toLong();
-    }
+        ids.append(BenchApplicantId(n * step));
+    const long residentKb = ResidentKb();
     QElapsedTimer timer;
     timer.start();
     const bool exported =
         SubmissionExport::ExportSubmission(ids, QStringLiteral("申请人(1)"), arguments.at(1));
     out << double(timer.nsecsElapsed()) / 1e6 << ' ' << residentKb << Qt::endl;
     return exported ? 0 : 1;
-}
-
-QString figures(const QList<double>& runs) {
-    const Figures f = FiguresOf(runs);
-    return QStringLiteral("min %1 median %2").arg(f.minimum, 0, 'f', 1).arg(f.median, 0, 'f', 1);
 }
 
 // One scenario: count of the database's applicants (every step-th) exported runs times,
@@ -189,7 +103,7 @@ bool measure(const QString& program, const QTemporaryDir& folder, int size, int 
     const QString templateFile = SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb");
     QStringList ids;
     for (int n = 0; n < count; ++n)
-        ids.append(applicantId(n * step));
+        ids.append(BenchApplicantId(n * step));
     {
         QFile script(scriptFile);
         if (!script.open(QIODevice::WriteOnly))
@@ -238,9 +152,10 @@ bool measure(const QString& program, const QTemporaryDir& folder, int size, int 
                .arg(QFileInfo(exportedFile).size() / 1024)
                .arg(runs)
         << Qt::endl;
-    out << "  export  ms " << figures(exportMs) << ", peak memory KB " << figures(exportKb) << " ("
-        << FiguresOf(residentKb).median << " before the export)" << Qt::endl;
-    out << "  sqlite3 ms " << figures(toolMs) << ", peak memory KB " << figures(toolKb) << Qt::endl;
+    out << "  export  ms " << FiguresText(exportMs) << ", peak memory KB " << FiguresText(exportKb)
+        << " (" << FiguresOf(residentKb).median << " before the export)" << Qt::endl;
+    out << "  sqlite3 ms " << FiguresText(toolMs) << ", peak memory KB " << FiguresText(toolKb)
+        << Qt::endl;
     out << "  ratio export / sqlite3: minimum " << QString::number(e.minimum / t.minimum, 'f', 2)
         << ", median " << QString::number(e.median / t.median, 'f', 2) << "; peak memory "
         << QString::number(FiguresOf(exportKb).median / FiguresOf(toolKb).median, 'f', 2)
@@ -257,29 +172,15 @@ int main(int argc, char* argv[]) {
     QStringList arguments = app.arguments().mid(1);
     if (arguments.value(0) == QStringLiteral("--export") && arguments.size() == 5)
         return exportInChild(arguments.mid(1));
-    const int runs = arguments.isEmpty() ? 5 : std::max(1, arguments.takeFirst().toInt());
-    QList<int> sizes;
-    for (const QString& argument : std::as_const(arguments))
-        sizes.append(argument.toInt());
-    if (sizes.isEmpty())
-        sizes = {100, 1000, 10000};
+    const BenchArguments parsed = ParseBenchArguments(arguments, {100, 1000, 10000});
+    if (parsed.sizes.isEmpty())
+        return 1;
+    const int runs = parsed.runs;
     bool ok = true;
-    for (const int size : std::as_const(sizes)) {
-        if (size <= 0)
-            return 1;
+    for (const int size : parsed.sizes) {
         QTemporaryDir folder;
-        if (!folder.isValid())
+        if (!folder.isValid() || !PrepareBenchProgram(folder.path(), size, true))
             return 1;
-        InitSystemInfo(folder.filePath(QStringLiteral("program")));
-        try {
-            CreateDatabaseFile(SystemInfo.DbPath, DatabaseContent::WithCodeTables);
-            CreateDatabaseFile(SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb"),
-                               DatabaseContent::TablesOnly);
-            fillDossiers(SystemInfo.DbPath, size);
-        } catch (const DatabaseError& error) {
-            out << error.message() << Qt::endl;
-            return 1;
-        }
         ok = measure(app.applicationFilePath(), folder, size, size, 1, runs) && ok;
         if (size >= 10000)
             ok = measure(app.applicationFilePath(), folder, size, 100, size / 100, runs) && ok;

@@ -53,21 +53,35 @@ QString errorText(const QSqlError& error) {
     return text.isEmpty() ? error.text().trimmed() : text;
 }
 
+// The engine's primary result code of a failure, or 0 when it gave none.
+int primaryCode(const QSqlError& error) {
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok ? code : 0;
+}
+
 // Whether the engine gave up because another connection holds the database locked
 // (SQLITE_BUSY, SQLITE_LOCKED and their extended codes).
 bool isLockError(const QSqlError& error) {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
-    return ok && (code == 5 || code == 6);
+    const int code = primaryCode(error);
+    return code == 5 || code == 6;
 }
 
-// Raises the engine's error of a statement on the file at path.
+// Raises the engine's error of a statement on the file at path. The causes a user can do
+// something about are named in words; any other failure carries the engine's own text.
 [[noreturn]] void raiseEngineError(const QSqlError& error, const QString& path) {
     if (isLockError(error)) {
         noteLockMet(path);
         throw DatabaseError(TDbConnect::LockedMessage(), DatabaseError::Kind::Locked);
     }
-    throw DatabaseError(errorText(error));
+    switch (primaryCode(error)) {
+    case 13: // SQLITE_FULL
+        throw DatabaseError(QStringLiteral("磁盘空间不足"), DatabaseError::Kind::DiskFull);
+    case 8: // SQLITE_READONLY
+        throw DatabaseError(QStringLiteral("数据库文件只读"), DatabaseError::Kind::ReadOnly);
+    default:
+        throw DatabaseError(errorText(error));
+    }
 }
 
 // The "name=value" pairs of a connection text; names compared without regard to case. A

@@ -1,11 +1,18 @@
 #include "ApplicantCarryForward.h"
 
 #include "AdoDbCustom.h"
-#include "BusyCursor.h"
+#include "DatabaseError.h"
+#include "EngineProgress.h"
 #include "Helpers.h"
+#include "OperationProgress.h"
 #include "Prompter.h"
 #include "RecordSetCustom.h"
 #include "Statements.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
 
 namespace ApplicantCarryForward {
 
@@ -65,10 +72,10 @@ QList<CarriedTable> buildRules() {
              copy("f_nowbusiness"),
              copy("f_bustime"),
              copy("f_result"),
-             // The examination's validity months are worked out by the admission rules of
-             // the year at the next save; until then the export refuses the applicant.
-             clear("f_ksyxstarttime"),
-             clear("f_ksyxendtime"),
+             // The examination's validity months, worked out by the admission rules as the
+             // dossier's save does, so the export takes the applicant without a save.
+             {QStringLiteral("f_ksyxstarttime"), ColumnRule::ExamStart},
+             {QStringLiteral("f_ksyxendtime"), ColumnRule::ExamEnd},
              copy("f_handset"),
              copy("f_zclettercode"),
              copy("F_oldzc"),
@@ -201,52 +208,92 @@ QList<CarriedTable> buildRules() {
     };
 }
 
-QVariant singleValue(TDbConnect& connection, const QString& statement) {
-    const TDataPacket packet = connection.Query(statement);
-    return packet.rows.isEmpty() || packet.rows.first().isEmpty() ? QVariant()
-                                                                  : packet.rows.first().first();
+// The chosen applicants and, for those copied, their new identifiers and examination
+// validity live in tables of the connection's temporary database, so each table is copied
+// by one statement joining them.
+const QString ChosenList = QStringLiteral("temp.ledgerev_carry_chosen");
+const QString CarriedMap = QStringLiteral("temp.ledgerev_carried");
+
+DatabaseError statementFailure(const QSqlQuery& query) {
+    const QSqlError error = query.lastError();
+    const QString text = error.databaseText().trimmed();
+    return DatabaseError(text.isEmpty() ? error.text().trimmed() : text);
+}
+
+// Runs a prepared insert once per row of values.
+void insertRows(TDbConnect& connection, const QString& statement, const QList<QVariantList>& rows) {
+    QSqlQuery insert(connection.Database());
+    if (!insert.prepare(statement))
+        throw statementFailure(insert);
+    for (const QVariantList& row : rows) {
+        for (int i = 0; i < row.size(); ++i)
+            insert.bindValue(i, row.at(i));
+        if (!insert.exec())
+            throw statementFailure(insert);
+    }
+}
+
+// A chosen applicant as stored, in the order of the choice.
+struct Chosen {
+    QString id;
+    QString name;
+    QString card;
+    QString certificate;
+    QString score;
+    bool presentInTarget = false;
+    bool cardStored = false; // a card number, be it empty, and not null
+};
+
+// The chosen applicants' basic data and whether the target year already holds their card
+// number, read in one statement. Raises DatabaseError naming an identifier without a dossier.
+QList<Chosen> readChosen(TDbConnect& connection, const QStringList& ids,
+                         const QString& targetYear) {
+    connection.Execute(QStringLiteral("create temp table ledgerev_carry_chosen "
+                                      "(position integer primary key, f_id text collate nocase)"));
+    QList<QVariantList> rows;
+    rows.reserve(ids.size());
+    for (const QString& id : ids)
+        rows.append({ValidText(id)});
+    insertRows(connection, QStringLiteral("insert into %1(f_id) values(?)").arg(ChosenList), rows);
+    const TDataPacket found = connection.Query(
+        QStringLiteral("select c.f_id,g.f_id is not null,g.f_name,g.f_cardid,g.f_hgzHao,g.f_result,"
+                       "exists(select 1 from t_grzl t where t.f_year=%1 "
+                       "and t.f_cardid=coalesce(g.f_cardid,'')) "
+                       "from %2 c left join t_grzl g on g.f_id=c.f_id order by c.position")
+            .arg(QuotedValue(targetYear), ChosenList));
+    QList<Chosen> chosen;
+    chosen.reserve(found.rows.size());
+    for (const QList<QVariant>& row : found.rows) {
+        if (!row.at(1).toBool())
+            throw DatabaseError(QStringLiteral("该人员的个人资料不存在：") + row.at(0).toString());
+        chosen.append({row.at(0).toString(), row.at(2).toString(), row.at(3).toString(),
+                       row.at(4).toString(), row.at(5).toString(), row.at(6).toBool(),
+                       !row.at(3).isNull()});
+    }
+    return chosen;
+}
+
+// Card numbers compare as the database compares them: letters without regard to case.
+QString cardKey(const QString& card) {
+    QString key = card;
+    for (QChar& c : key) {
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return key;
 }
 
 // The first row number a copied row of a table with numbering over the whole table gets:
 // one more than the highest, and never one of the numbers 1 to 5 that the sheets reserve.
 qint64 firstFreshIndex(TDbConnect& connection, const QString& table) {
-    const QVariant highest =
-        singleValue(connection, QStringLiteral("select max(f_index) from ") + table);
-    return std::max<qint64>(highest.isNull() ? 1 : highest.toLongLong() + 1, 6);
+    const TDataPacket highest =
+        connection.Query(QStringLiteral("select max(f_index) from ") + table);
+    const QVariant value = highest.rows.isEmpty() ? QVariant() : highest.rows.first().value(0);
+    return std::max<qint64>(value.isNull() ? 1 : value.toLongLong() + 1, 6);
 }
 
-// "insert into t(...) select ... from t where f_id='old'": the copy of one applicant's rows
-// of one table, done by the engine itself, so binary columns keep every byte and every
-// value keeps its storage type.
-QString copyStatement(TDbConnect& connection, const CarriedTable& table, const QString& oldId,
-                      const QString& newIdentifier, const QString& targetYear) {
-    QStringList names;
-    QStringList expressions;
-    for (const CarriedColumn& column : table.columns) {
-        names.append(column.name);
-        switch (column.rule) {
-        case ColumnRule::Copy:
-            expressions.append(column.name);
-            break;
-        case ColumnRule::NewId:
-            expressions.append(QuotedValue(newIdentifier));
-            break;
-        case ColumnRule::TargetYear:
-            expressions.append(QuotedValue(targetYear));
-            break;
-        case ColumnRule::FreshIndex:
-            // Numbered in the order of the old rows, from the first free number on.
-            expressions.append(BareNumber(firstFreshIndex(connection, table.name)) +
-                               QStringLiteral("+row_number() over (order by f_index,rowid)-1"));
-            break;
-        case ColumnRule::Clear:
-            expressions.append(QStringLiteral("null"));
-            break;
-        }
-    }
-    return QStringLiteral("insert into %1(%2) select %3 from %1 where f_id=%4")
-        .arg(table.name, names.join(QLatin1Char(',')), expressions.join(QLatin1Char(',')),
-             QuotedValue(oldId));
+QString stepText(qsizetype applicants, const QString& targetYear) {
+    return QStringLiteral("正在把%1人的资料转入%2年度……").arg(applicants).arg(targetYear);
 }
 
 } // namespace
@@ -256,44 +303,115 @@ const QList<CarriedTable>& CarryRules() {
     return rules;
 }
 
-Outcome CarryForward(const QStringList& applicantIds, const QString& targetYear) {
+QString CopyStatement(const CarriedTable& table, const QString& targetYear,
+                      qint64 firstFreshIndex) {
+    QStringList names;
+    QStringList expressions;
+    bool numbered = false;
+    for (const CarriedColumn& column : table.columns) {
+        names.append(column.name);
+        switch (column.rule) {
+        case ColumnRule::Copy:
+            expressions.append(QStringLiteral("src.") + column.name);
+            break;
+        case ColumnRule::NewId:
+            expressions.append(QStringLiteral("carried.new_id"));
+            break;
+        case ColumnRule::TargetYear:
+            expressions.append(QuotedValue(targetYear));
+            break;
+        case ColumnRule::FreshIndex:
+            numbered = true;
+            expressions.append(BareNumber(firstFreshIndex) +
+                               QStringLiteral("+row_number() over (order by carried.position,"
+                                              "src.f_index,src.rowid)-1"));
+            break;
+        case ColumnRule::Clear:
+            expressions.append(QStringLiteral("null"));
+            break;
+        case ColumnRule::ExamStart:
+            expressions.append(QStringLiteral("carried.exam_start"));
+            break;
+        case ColumnRule::ExamEnd:
+            expressions.append(QStringLiteral("carried.exam_end"));
+            break;
+        }
+    }
+    return QStringLiteral("insert into %1(%2) select %3 from %4 carried join %1 src "
+                          "on src.f_id=carried.old_id order by carried.position,%5")
+        .arg(table.name, names.join(QLatin1Char(',')), expressions.join(QLatin1Char(',')),
+             CarriedMap,
+             numbered ? QStringLiteral("src.f_index,src.rowid") : QStringLiteral("src.rowid"));
+}
+
+bool NumbersRowsAfresh(const CarriedTable& table) {
+    return std::any_of(table.columns.cbegin(), table.columns.cend(),
+                       [](const CarriedColumn& c) { return c.rule == ColumnRule::FreshIndex; });
+}
+
+Outcome CarryForward(const QStringList& applicantIds, const QString& targetYear,
+                     const ExamValidityRule& examValidity) {
+    // One step to read the chosen applicants, one per table.
+    OperationProgress progress(CommandCaption, 1 + CarryRules().size());
     Outcome outcome;
     TDbConnect connection;
     OpenLocalDatabase(connection);
+    const EngineProgress cancelInStatements(connection, progress);
     connection.BeginUnlessInContext();
     try {
-        for (const QString& oldId : applicantIds) {
-            const TDataPacket person = connection.Query(
-                SelectSql(QStringLiteral("f_name,f_cardid"), QStringLiteral("t_grzl"),
-                          QStringLiteral(" and f_id=") + QuotedValue(oldId)));
-            if (person.rows.isEmpty())
-                throw DatabaseError(QStringLiteral("该人员的个人资料不存在：") + oldId);
-            const QString name = person.rows.first().value(0).toString();
-            const QString card = person.rows.first().value(1).toString();
-            const QVariant present = singleValue(
-                connection, SelectSql(QStringLiteral("count(*)"), QStringLiteral("t_grzl"),
-                                      QStringLiteral(" and f_year=") + QuotedValue(targetYear) +
-                                          QStringLiteral(" and f_cardid=") + QuotedValue(card)));
-            if (present.toLongLong() > 0) {
-                outcome.alreadyPresent.append(name + QStringLiteral("(") + card +
-                                              QStringLiteral(")"));
+        progress.step(0, stepText(applicantIds.size(), targetYear));
+        // Of several chosen applicants with one card number only the first is copied: the
+        // others then find it in the target year (a null card number matches none).
+        QSet<QString> cardsCarried;
+        QList<QVariantList> carried;
+        for (const Chosen& applicant : readChosen(connection, applicantIds, targetYear)) {
+            const QString key = cardKey(applicant.card);
+            if (applicant.presentInTarget || (applicant.cardStored && cardsCarried.contains(key))) {
+                outcome.alreadyPresent.append(applicant.name + QStringLiteral("(") +
+                                              applicant.card + QStringLiteral(")"));
                 continue;
             }
+            if (applicant.cardStored)
+                cardsCarried.insert(key);
+            const ExamValidity validity = examValidity(applicant.certificate, applicant.score);
+            const auto orNull = [](const QString& text) {
+                return text.isEmpty() ? QVariant() : QVariant(text);
+            };
             const QString newIdentifier = NewRecordId();
-            for (const CarriedTable& table : CarryRules())
-                connection.Execute(
-                    copyStatement(connection, table, oldId, newIdentifier, targetYear));
-            outcome.copied.append({oldId, newIdentifier});
+            carried.append({qsizetype(carried.size()), applicant.id, newIdentifier,
+                            orNull(validity.start), orNull(validity.end)});
+            outcome.copied.append({applicant.id, newIdentifier});
         }
+        connection.Execute(QStringLiteral("create temp table ledgerev_carried (position integer "
+                                          "primary key, old_id text collate nocase unique, "
+                                          "new_id text, exam_start text, exam_end text)"));
+        insertRows(connection, QStringLiteral("insert into %1 values(?,?,?,?,?)").arg(CarriedMap),
+                   carried);
+        const QString text = stepText(carried.size(), targetYear);
+        qint64 done = 1;
+        for (const CarriedTable& table : CarryRules()) {
+            progress.step(done++, text);
+            if (!carried.isEmpty())
+                connection.Execute(CopyStatement(
+                    table, targetYear,
+                    NumbersRowsAfresh(table) ? firstFreshIndex(connection, table.name) : 0));
+        }
+        progress.step(done, text);
         connection.CommitUnlessInContext();
     } catch (const DatabaseError&) {
+        connection.RollbackUnlessInContext();
+        // The engine ends a statement with an error when the user cancels in it.
+        if (progress.wasCancelled())
+            throw OperationCancelled();
+        throw;
+    } catch (...) {
         connection.RollbackUnlessInContext();
         throw;
     }
     return outcome;
 }
 
-int CarryForwardAsked(const QStringList& applicantIds) {
+int CarryForwardAsked(const QStringList& applicantIds, const ExamValidityRule& examValidity) {
     const QString caption = QStringLiteral("提示信息");
     if (applicantIds.isEmpty()) {
         AskBox(QStringLiteral("请先选择要转入下一年度的人员!"), caption, BoxFlags::Ok);
@@ -309,11 +427,14 @@ int CarryForwardAsked(const QStringList& applicantIds) {
     const QString year = QString::number(*chosen);
     Outcome outcome;
     try {
-        const BusyCursor busy;
-        outcome = CarryForward(applicantIds, year);
+        outcome = CarryForward(applicantIds, year, examValidity);
     } catch (const DatabaseError& error) {
         AskBox(QStringLiteral("转入下一年度失败，没有写入任何资料：") + error.message(), caption,
                BoxFlags::Ok);
+        return 0;
+    } catch (const OperationCancelled&) {
+        AskBox(QStringLiteral("已取消转入下一年度，没有写入任何资料。"), caption,
+               BoxFlags::IconInformation);
         return 0;
     }
     QStringList lines;

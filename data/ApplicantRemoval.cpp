@@ -10,33 +10,45 @@ const QStringList ApplicantRemovalTables = {
     QStringLiteral("t_lwjl"),      QStringLiteral("t_rzqyj"),     QStringLiteral("t_rzhyja"),
     QStringLiteral("t_rzhyjb"),    QStringLiteral("t_study")};
 
-int NextIndex(const QString& table) {
-    TDbConnect connection;
-    OpenLocalDatabase(connection);
+int NextIndex(TDbConnect& connection, const QString& table) {
     TCustomRecordSetQuery query;
     query.OpenSql(connection, QStringLiteral("select max(f_index) as f_maxindex from ") + table);
     const TField highest = query.FieldByName(QStringLiteral("f_maxindex"));
     return highest.IsNull() ? 1 : int(highest.AsInteger()) + 1;
 }
 
-bool ExecSqlWithIndex(const QString& statement, int substitute, const QString& table,
-                      int& rowNumber) {
+int NextIndex(const QString& table) {
+    TDbConnect connection;
+    OpenLocalDatabase(connection);
+    return NextIndex(connection, table);
+}
+
+int ExecuteWithIndex(TDbConnect& connection, const QString& statement, int substitute,
+                     const QString& table) {
     QString text = statement.trimmed();
     if (text.isEmpty())
+        throw DatabaseError(QStringLiteral("没有要执行的语句。"));
+    const int number = std::max(NextIndex(connection, table), 6);
+    if (substitute == 1 && !SubstitutePlaceholder(text, QString::number(number)))
+        throw DatabaseError(QStringLiteral("语句中没有唯一的行号位置：%1").arg(text));
+    connection.Execute(text);
+    return number;
+}
+
+bool ExecSqlWithIndex(const QString& statement, int substitute, const QString& table,
+                      int& rowNumber, QString* failure) {
+    if (statement.trimmed().isEmpty())
         return false;
-    TDbConnect connection;
     try {
-        const int number = std::max(NextIndex(table), 6);
-        if (substitute == 1 && !SubstitutePlaceholder(text, QString::number(number)))
-            return false;
-        OpenLocalDatabase(connection);
-        connection.BeginUnlessInContext();
-        connection.Execute(text);
-        connection.CommitUnlessInContext();
+        int number = 0;
+        WriteInTransaction([&](TDbConnect& connection) {
+            number = ExecuteWithIndex(connection, statement, substitute, table);
+        });
         rowNumber = number;
         return true;
-    } catch (const DatabaseError&) {
-        connection.RollbackUnlessInContext();
+    } catch (const DatabaseError& error) {
+        if (failure)
+            *failure = error.message();
         return false;
     }
 }

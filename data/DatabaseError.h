@@ -14,6 +14,10 @@ public:
         Locked,
         // The file is no database of this program (empty, or without its tables).
         Foreign,
+        // The disk holding the database has no room left for the change.
+        DiskFull,
+        // The database file (or its folder) cannot be written.
+        ReadOnly,
     };
 
     explicit DatabaseError(const QString& message, Kind kind = Kind::Failure)

@@ -1,12 +1,18 @@
 #include "DatabaseSchema.h"
 
+#include "AdoDbCustom.h"
 #include "DatabaseError.h"
+#include "Prompter.h"
+#include "RecordSetCustom.h"
 #include "Statements.h"
+#include "SystemInfo.h"
 
 #include <QAtomicInteger>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -96,6 +102,38 @@ void fillDatabase(const QString& path, DatabaseContent content) {
     });
 }
 
+// The column definitions of a "create table name (...)" statement, each as written.
+QStringList columnDefinitions(const QString& createTable) {
+    const qsizetype open = createTable.indexOf(QLatin1Char('('));
+    const qsizetype close = createTable.lastIndexOf(QLatin1Char(')'));
+    QStringList definitions;
+    int depth = 0;
+    QString current;
+    for (qsizetype i = open + 1; i < close; ++i) {
+        const QChar c = createTable.at(i);
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        if (c == QLatin1Char(',') && depth == 0) {
+            definitions.append(current.simplified());
+            current.clear();
+        } else {
+            current.append(c);
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        definitions.append(current.simplified());
+    return definitions;
+}
+
+QSet<QString> lowerNames(const TDataPacket& packet, int column) {
+    QSet<QString> names;
+    for (const QList<QVariant>& row : packet.rows)
+        names.insert(row.value(column).toString().toLower());
+    return names;
+}
+
 } // namespace
 
 QString SchemaScript() {
@@ -132,4 +170,64 @@ void AddLocalColumns(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw DatabaseError(QStringLiteral("找不到数据库文件“%1”。").arg(path));
     inTransaction(path, addLocalColumns);
+}
+
+int UpgradeSchema(TDbConnect& connection) {
+    static const QRegularExpression createTable(QStringLiteral("^create\\s+table\\s+(\\w+)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createIndex(QStringLiteral("^create\\s+index\\s+(\\w+)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const TDataPacket present =
+        connection.Query(QStringLiteral("select type,name from main.sqlite_master"));
+    QSet<QString> existing;
+    for (const QList<QVariant>& row : present.rows)
+        existing.insert(row.value(0).toString() + QLatin1Char(' ') +
+                        row.value(1).toString().toLower());
+
+    QStringList additions;
+    for (const QString& statement : SplitStatements(SchemaScript())) {
+        if (const auto table = createTable.match(statement); table.hasMatch()) {
+            const QString name = table.captured(1);
+            if (!existing.contains(QStringLiteral("table ") + name.toLower())) {
+                additions.append(statement);
+                continue;
+            }
+            const QSet<QString> columns = lowerNames(
+                connection.Query(QStringLiteral("pragma main.table_info(%1)").arg(name)), 1);
+            for (const QString& definition : columnDefinitions(statement)) {
+                if (!columns.contains(definition.section(QLatin1Char(' '), 0, 0).toLower()))
+                    additions.append(
+                        QStringLiteral("alter table %1 add column %2").arg(name, definition));
+            }
+        } else if (const auto index = createIndex.match(statement); index.hasMatch()) {
+            if (!existing.contains(QStringLiteral("index ") + index.captured(1).toLower()))
+                additions.append(statement);
+        }
+    }
+    if (additions.isEmpty())
+        return 0;
+    connection.BeginUnlessInContext();
+    try {
+        for (const QString& statement : std::as_const(additions))
+            connection.Execute(statement);
+        connection.CommitUnlessInContext();
+    } catch (const DatabaseError&) {
+        connection.RollbackUnlessInContext();
+        throw;
+    }
+    return int(additions.size());
+}
+
+void UpgradeLocalDatabase() {
+    if (!QFileInfo::exists(SystemInfo.DbPath))
+        return;
+    try {
+        TDbConnect connection;
+        OpenLocalDatabase(connection);
+        UpgradeSchema(connection);
+        AddLocalColumns(SystemInfo.DbPath);
+    } catch (const DatabaseError& error) {
+        AskBox(QStringLiteral("数据库结构更新失败，程序仍使用原有的数据库：\n") + error.message(),
+               ApplicationTitle, BoxFlags::Ok);
+    }
 }

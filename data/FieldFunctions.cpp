@@ -2,6 +2,7 @@
 
 #include "AdoDbCustom.h"
 #include "DatabaseError.h"
+#include "EngineHandle.h"
 #include "MemoryDataSet.h"
 
 #include <QSqlDriver>
@@ -58,12 +59,16 @@ bool driverSharesTheEngine(TDbConnect& connection) {
 
 } // namespace
 
-void RegisterFieldFunctions(TDbConnect& connection) {
+sqlite3* EngineHandle(TDbConnect& connection) {
     const QVariant handle = connection.Database().driver()->handle();
-    sqlite3* engine = nullptr;
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 &&
         driverSharesTheEngine(connection))
-        engine = *static_cast<sqlite3* const*>(handle.constData());
+        return *static_cast<sqlite3* const*>(handle.constData());
+    return nullptr;
+}
+
+void RegisterFieldFunctions(TDbConnect& connection) {
+    sqlite3* engine = EngineHandle(connection);
     if (!engine)
         throw DatabaseError(QStringLiteral("数据库驱动不支持所需的函数。"));
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;

@@ -82,6 +82,28 @@ void WriteInTransaction(const std::function<void(TDbConnect&)>& work) {
     }
 }
 
+QString WriteWhole(const std::function<void(TDbConnect&)>& work) {
+    try {
+        WriteInTransaction(work);
+        return QString();
+    } catch (const DatabaseError& error) {
+        return error.message().isEmpty() ? QStringLiteral("数据库没有说明原因") : error.message();
+    }
+}
+
+bool ReportSave(const QStringList& leftOut, const QString& refusal, const QString& heading,
+                const QString& caption) {
+    if (leftOut.isEmpty() && refusal.isEmpty())
+        return true;
+    QStringList lines;
+    if (!refusal.isEmpty())
+        lines << QStringLiteral("保存失败，本次的内容都没有保存。原因：") + refusal;
+    if (!leftOut.isEmpty())
+        lines << heading << leftOut;
+    AskBox(lines.join(QLatin1Char('\n')), caption, BoxFlags::Ok);
+    return false;
+}
+
 bool ExecSqlList(const QStringList& statements, QString* failure) {
     const auto fail = [failure](const QString& reason) {
         if (failure)
@@ -105,6 +127,6 @@ bool ExecSqlList(const QStringList& statements, QString* failure) {
     }
 }
 
-bool ExecSql(const QString& statement) {
-    return ExecSqlList({statement});
+bool ExecSql(const QString& statement, QString* failure) {
+    return ExecSqlList({statement}, failure);
 }

@@ -49,8 +49,9 @@ bool OpenQuery(const QString& statement, TDataPacket& packet);
 
 // Runs one statement in a transaction on a connection of its own; true when it ran and
 // was committed. A blank statement gives false; a failure is rolled back, shown to nobody,
-// and gives false.
-bool ExecSql(const QString& statement);
+// and gives false. When failure is given it receives the reason of a failure, the cause
+// in words (locked, disk full, read-only) or the engine's own text.
+bool ExecSql(const QString& statement, QString* failure = nullptr);
 
 // Runs the statements in order in one transaction on one connection: either all take
 // effect or none does. An empty list or a blank statement gives false. When failure is
@@ -63,6 +64,19 @@ bool ExecSqlList(const QStringList& statements, QString* failure = nullptr);
 // transaction is rolled back and the DatabaseError passed on with the engine's reason. For a
 // window's save that writes several tables.
 void WriteInTransaction(const std::function<void(TDbConnect&)>& work);
+
+// A window's save: runs work as WriteInTransaction does and gives the empty text when
+// everything was committed, otherwise the cause of the failure (nothing of work is stored
+// then): "数据库正被其他程序占用，请稍后再试", "磁盘空间不足", "数据库文件只读" or the
+// engine's own text.
+QString WriteWhole(const std::function<void(TDbConnect&)>& work);
+
+// Shows the one message that ends a window's save which did not store everything, and
+// returns whether it stored everything. leftOut names the parts left out for a reason of
+// their own, under heading (the window's own words). refusal is the cause WriteWhole gave:
+// the message then says first that nothing was stored and why, without asking for changes.
+bool ReportSave(const QStringList& leftOut, const QString& refusal, const QString& heading,
+                const QString& caption);
 
 // A connection to the local database of SystemInfo, open. Raises DatabaseError.
 void OpenLocalDatabase(TDbConnect& connection);

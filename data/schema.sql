@@ -1,6 +1,10 @@
 -- The tables of the local database and of every submission file.
 -- Text columns compare without regard to letter case; dates are stored as yyyymmdd text;
 -- rich texts and pictures are BLOBs. Names of tables and columns are case-insensitive.
+-- The sheets that number their rows over the whole table (a new row gets one more than the
+-- highest number) have an index on f_index, so the highest number is found at once.
+-- A database made by an earlier version gets the tables, columns and indexes it lacks when
+-- the program starts (UpgradeSchema): add new ones here, never change existing ones.
 
 -- basic data of the applicant, one row per applicant
 create table t_grzl (
@@ -53,6 +57,8 @@ create table t_grzl (
     F_other TEXT COLLATE NOCASE
 );
 create index ix_t_grzl_id on t_grzl (f_id);
+-- the year's list and the search for a card number already in a year
+create index ix_t_grzl_year_card on t_grzl (f_year, f_cardid);
 
 -- unit introduction, one row per applicant; amounts in ten-thousand yuan
 create table t_cointrod (
@@ -108,6 +114,7 @@ create table t_bursar (
     F_workzw TEXT COLLATE NOCASE
 );
 create index ix_t_bursar_id on t_bursar (f_id);
+create index ix_t_bursar_index on t_bursar (f_index);
 
 -- professional awards
 create table t_award (
@@ -119,6 +126,7 @@ create table t_award (
     f_place TEXT COLLATE NOCASE
 );
 create index ix_t_award_id on t_award (f_id);
+create index ix_t_award_index on t_award (f_index);
 
 -- works: representative works, articles and books
 create table t_art (
@@ -209,6 +217,7 @@ create table t_ksdb (
     f_zzdw TEXT COLLATE NOCASE
 );
 create index ix_t_ksdb_id on t_ksdb (f_id);
+create index ix_t_ksdb_index on t_ksdb (f_index);
 
 -- works, papers and technical reports
 create table t_lwjl (
@@ -221,6 +230,7 @@ create table t_lwjl (
     f_place TEXT COLLATE NOCASE
 );
 create index ix_t_lwjl_id on t_lwjl (f_id);
+create index ix_t_lwjl_index on t_lwjl (f_index);
 
 -- achievements before the current post
 create table t_rzqyj (
@@ -234,6 +244,7 @@ create table t_rzqyj (
     f_wcqk TEXT COLLATE NOCASE
 );
 create index ix_t_rzqyj_id on t_rzqyj (f_id);
+create index ix_t_rzqyj_index on t_rzqyj (f_index);
 
 -- achievements after taking up the current post, first sheet
 create table t_rzhyja (
@@ -247,6 +258,7 @@ create table t_rzhyja (
     f_wcqk TEXT COLLATE NOCASE
 );
 create index ix_t_rzhyja_id on t_rzhyja (f_id);
+create index ix_t_rzhyja_index on t_rzhyja (f_index);
 
 -- achievements after taking up the current post, second sheet
 create table t_rzhyjb (
@@ -260,6 +272,7 @@ create table t_rzhyjb (
     f_wcqk TEXT COLLATE NOCASE
 );
 create index ix_t_rzhyjb_id on t_rzhyjb (f_id);
+create index ix_t_rzhyjb_index on t_rzhyjb (f_index);
 
 -- study and training
 create table t_study (
@@ -273,6 +286,7 @@ create table t_study (
     f_zmr TEXT COLLATE NOCASE
 );
 create index ix_t_study_id on t_study (f_id);
+create index ix_t_study_index on t_study (f_index);
 
 -- user accounts
 create table T_yhgl (

@@ -27,7 +27,65 @@ bool hasWork(const QList<WorkRow>& works) {
     return false;
 }
 
+// The two-digit year that characters at..at+1 of a pass-certificate number stand for.
+int certificateYear(const QString& certificate, qsizetype at) {
+    const QString digits = certificate.mid(at, 2);
+    for (QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            throw ConversionError(
+                QStringLiteral("高师考试合格证号“%1”的第%2、%3位应是考试年份的数字，"
+                               "请核对合格证号！")
+                    .arg(certificate)
+                    .arg(at + 1)
+                    .arg(at + 2));
+    }
+    return digits.toInt();
+}
+
+QString yearMonth(int year, const char* month) {
+    return QStringLiteral("20%1").arg(year, 2, 10, QLatin1Char('0')) + QLatin1String(month);
+}
+
 } // namespace
+
+ExamVerdict ExamCertificateVerdict(const QString& certificate, double score) {
+    const QString number = certificate.trimmed();
+    ExamVerdict verdict;
+    if (number.size() == 9) {
+        verdict.agrees = score > 60;
+        int year = certificateYear(number, 2);
+        if (year == 6)
+            year = 7;
+        verdict.start = yearMonth(year, "01");
+        verdict.end = yearMonth(year + 2, "12");
+    } else if (number.size() == 10) {
+        verdict.agrees = score >= 50;
+        const int year = certificateYear(number, 4);
+        verdict.start = yearMonth(year, "01");
+        verdict.end = yearMonth(year, "12");
+    }
+    return verdict;
+}
+
+double ExamScore(const QString& text) {
+    try {
+        return ParseAmount(text);
+    } catch (const ConversionError&) {
+        throw ConversionError(
+            QStringLiteral("高师考试成绩“%1”不是有效的数字，请重新输入！").arg(text));
+    }
+}
+
+StoredExamValidity ExamValidityOf(const QString& certificate, const QString& score) {
+    try {
+        const ExamVerdict verdict = ExamCertificateVerdict(certificate, ExamScore(score));
+        if (!verdict.agrees)
+            return {{}, {}, QStringLiteral("考试成绩与考试合格证号不相符")};
+        return {verdict.start, verdict.end, {}};
+    } catch (const ConversionError& error) {
+        return {{}, {}, error.message()};
+    }
+}
 
 QList<Gap> MissingRequiredFields(const DossierValues& v) {
     struct Field {
@@ -99,6 +157,12 @@ QString RepresentativeWorkGap(const std::optional<WorkRow>& first) {
     if (!filled(first->authorship))
         missing = QStringLiteral("代表作著作方式不能为空！");
     return missing;
+}
+
+ApplicantCarryForward::ExamValidity CarriedExamValidity(const QString& certificate,
+                                                        const QString& score) {
+    const StoredExamValidity validity = ExamValidityOf(certificate, score);
+    return {validity.start, validity.end};
 }
 
 } // namespace AdmissionRules

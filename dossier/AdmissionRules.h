@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ApplicantCarryForward.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -64,5 +66,36 @@ QString ExceptionalAdmissionGap(const QString& answer, const QString& conditions
 // The first representative-work row of a stored dossier (none when the grid has no row):
 // empty when complete, otherwise the message naming the last empty field of the four.
 QString RepresentativeWorkGap(const std::optional<WorkRow>& first);
+
+// What the pass certificate says about the examination: whether the score agrees with it,
+// and the first and last month (yyyymm) in which the result counts. A certificate of nine
+// characters was passed in the year of characters 3 and 4 (score above 60) and counts for
+// three years; one of ten characters in the year of characters 5 and 6 (score from 50) and
+// counts for that year. Any other length agrees with no score and gives no months.
+struct ExamVerdict {
+    bool agrees = false;
+    QString start;
+    QString end;
+};
+
+// Raises ConversionError, naming the characters, when the certificate's year characters
+// are not digits.
+ExamVerdict ExamCertificateVerdict(const QString& certificate, double score);
+
+// The stored score as a number; raises ConversionError naming the text when it is none.
+double ExamScore(const QString& text);
+
+// The examination's validity a save of the stored certificate and score would store, or,
+// when the rules refuse them, empty months and the rule's message.
+struct StoredExamValidity {
+    QString start;
+    QString end;
+    QString gap;
+};
+StoredExamValidity ExamValidityOf(const QString& certificate, const QString& score);
+
+// The same for the carry-forward, which stores the months of the validity only.
+ApplicantCarryForward::ExamValidity CarriedExamValidity(const QString& certificate,
+                                                        const QString& score);
 
 } // namespace AdmissionRules

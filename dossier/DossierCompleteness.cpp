@@ -371,6 +371,14 @@ QList<Item> checkAdmission(const StoredRows& dossier, const StoredRows& educatio
     const QString representativeGap = AdmissionRules::RepresentativeWorkGap(representative);
     if (!representativeGap.isEmpty())
         add(representativeGap, "dtlDBZ");
+    // A dossier stored without the examination's validity (one carried into a new year whose
+    // certificate or score the rules refuse): the rule that refuses them.
+    if (text("f_ksyxendtime").trimmed().isEmpty() && !values.examCertificate.trimmed().isEmpty()) {
+        const QString examGap =
+            AdmissionRules::ExamValidityOf(values.examCertificate, values.score).gap;
+        if (!examGap.isEmpty())
+            add(examGap, "edtKSHGZH");
+    }
     return items;
 }
 

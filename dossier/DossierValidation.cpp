@@ -71,35 +71,6 @@ bool rowHolds(const FlatGrid* grid, int row, std::initializer_list<int> columns)
     return true;
 }
 
-// The two-digit year that characters at..at+1 of a pass-certificate number stand for.
-int certificateYear(const QString& certificate, qsizetype at) {
-    const QString digits = certificate.mid(at, 2);
-    for (QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            throw ConversionError(
-                QStringLiteral("高师考试合格证号“%1”的第%2、%3位应是考试年份的数字，"
-                               "请核对合格证号！")
-                    .arg(certificate)
-                    .arg(at + 1)
-                    .arg(at + 2));
-    }
-    return digits.toInt();
-}
-
-// The numeric value of the examination score box; empty counts as 0.
-double examScore(const QString& text) {
-    try {
-        return ParseAmount(text);
-    } catch (const ConversionError&) {
-        throw ConversionError(
-            QStringLiteral("高师考试成绩“%1”不是有效的数字，请重新输入！").arg(text));
-    }
-}
-
-QString yearMonth(int year, const char* month) {
-    return QStringLiteral("20%1").arg(year, 2, 10, QLatin1Char('0')) + QLatin1String(month);
-}
-
 } // namespace
 
 bool Tfrm_grzl::ValidateDossier(int mode) {
@@ -171,7 +142,8 @@ bool Tfrm_grzl::ValidateDossier(int mode) {
 
     // The examination score agrees with the pass certificate.
     try {
-        if (!CheckExamCertificate(edtKSHGZH->text(), examScore(edtresult->text()))) {
+        if (!CheckExamCertificate(edtKSHGZH->text(),
+                                  AdmissionRules::ExamScore(edtresult->text()))) {
             showOk(QStringLiteral("考试成绩与考试合格证号不相符"));
             return false;
         }
@@ -228,33 +200,13 @@ bool Tfrm_grzl::CheckRequiredFields() {
 }
 
 bool Tfrm_grzl::CheckExamCertificate(const QString& certificate, double score) {
-    const QString number = certificate.trimmed();
     FieldValues[36].clear();
     FieldValues[37].clear();
-    if (number.size() < 9 || number.size() > 10)
-        return false;
-
-    bool agrees = false;
-    QString start;
-    QString end;
-    if (number.size() == 9) {
-        // Passed in the year of characters 3 and 4, valid for three years.
-        agrees = score > 60;
-        int year = certificateYear(number, 2);
-        if (year == 6)
-            year = 7;
-        start = yearMonth(year, "01");
-        end = yearMonth(year + 2, "12");
-    } else {
-        // Passed in the year of characters 5 and 6, valid for that year.
-        agrees = score >= 50;
-        const int year = certificateYear(number, 4);
-        start = yearMonth(year, "01");
-        end = yearMonth(year, "12");
-    }
-    FieldValues[36] = start;
-    FieldValues[37] = end;
-    return agrees;
+    const AdmissionRules::ExamVerdict verdict =
+        AdmissionRules::ExamCertificateVerdict(certificate, score);
+    FieldValues[36] = verdict.start;
+    FieldValues[37] = verdict.end;
+    return verdict.agrees;
 }
 
 QDate Tfrm_grzl::BirthDateFromCard(const QString& card) {
@@ -345,7 +297,7 @@ void Tfrm_grzl::edtcardExit() {
 
 void Tfrm_grzl::edtKSHGZHExit() {
     try {
-        if (!CheckExamCertificate(edtKSHGZH->text(), examScore(edtresult->text())))
+        if (!CheckExamCertificate(edtKSHGZH->text(), AdmissionRules::ExamScore(edtresult->text())))
             showOk(QStringLiteral("考试成绩与考试合格证号不相符"));
     } catch (const ConversionError& error) {
         showOk(error.message());

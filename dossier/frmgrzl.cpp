@@ -1,5 +1,6 @@
 #include "frmgrzl.h"
 
+#include "AdmissionRules.h"
 #include "ApplicantCarryForward.h"
 #include "BusyCursor.h"
 #include "DatabaseError.h"
@@ -45,6 +46,9 @@ const QStringList Tfrm_grzl::ApplicantColumns =
                    "f_ksyxendtime,f_handset,f_zclettercode,F_oldzc,F_oldzcvalitime,"
                    "F_oldzclettercode,F_kjztime,F_kjzhao,f_hgzHao,f_pgtj,f_dwjb,f_dwxz,f_kjzwxz")
         .split(QLatin1Char(','));
+
+const QStringList Tfrm_grzl::ListColumns = {QStringLiteral("f_id"), QStringLiteral("f_name"),
+                                            QStringLiteral("f_cardid")};
 
 namespace {
 
@@ -122,7 +126,7 @@ Tfrm_grzl::Tfrm_grzl(QWidget* parent)
     SaveMode = 0;
     CurrentId.clear();
     TDataPacket packet;
-    if (OpenQuery(SelectSql(ApplicantColumns.join(QLatin1Char(',')), QStringLiteral("t_grzl"),
+    if (OpenQuery(SelectSql(ListColumns.join(QLatin1Char(',')), QStringLiteral("t_grzl"),
                             QStringLiteral(" and f_year=") + QuotedValue(LoginYear) +
                                 QStringLiteral(" order by f_cardid")),
                   packet)) {
@@ -619,10 +623,19 @@ void Tfrm_grzl::ShowApplicant() {
     ClearDossier();
     if (ApplicantList.IsEmpty())
         return;
+    const QString id = ApplicantList.FieldByName(QStringLiteral("f_id")).AsString();
+    TDataPacket packet;
+    if (!OpenQuery(SelectSql(ApplicantColumns.join(QLatin1Char(',')), QStringLiteral("t_grzl"),
+                             QStringLiteral(" and f_id=") + QuotedValue(id)),
+                   packet) ||
+        packet.rows.isEmpty())
+        return;
+    TCustomRecordSet shown;
+    shown.SetData(packet);
     SaveMode = 1;
-    CurrentId = ApplicantList.FieldByName(QStringLiteral("f_id")).AsString();
-    const auto text = [this](const char* column) {
-        return ApplicantList.FieldByName(QLatin1String(column)).AsString();
+    CurrentId = id;
+    const auto text = [&shown](const char* column) {
+        return shown.FieldByName(QLatin1String(column)).AsString();
     };
     const auto position = [&text](const char* column) {
         try {
@@ -820,12 +833,13 @@ void Tfrm_grzl::SyncListRow(int mode) {
     }
     if (mode == 0) {
         ApplicantList.Append();
-        ApplicantList.FieldByName(ApplicantColumns[0]).SetAsString(FieldValues[0]);
+        ApplicantList.FieldByName(QStringLiteral("f_id")).SetAsString(FieldValues[0]);
     } else {
         ApplicantList.Edit();
     }
-    for (int i = 1; i < ApplicantColumns.size(); ++i)
-        ApplicantList.FieldByName(ApplicantColumns[i]).SetAsString(FieldValues[i]);
+    for (const QString& column : ListColumns.mid(1))
+        ApplicantList.FieldByName(column).SetAsString(
+            FieldValues[ApplicantColumns.indexOf(column)]);
     ApplicantList.Post();
     // A new applicant joins the list at its end.
     if (mode == 0)
@@ -955,7 +969,7 @@ void Tfrm_grzl::c_tolnextyearClick() {
     }
     // The copy takes what is stored: unsaved changes are offered for saving first.
     if (confirmLeave())
-        ApplicantCarryForward::CarryForwardAsked({CurrentId});
+        ApplicantCarryForward::CarryForwardAsked({CurrentId}, AdmissionRules::CarriedExamValidity);
 }
 
 void Tfrm_grzl::c_tolexitClick() {

@@ -30,6 +30,9 @@ public:
     // The 36 t_grzl columns in the order of the select, the insert, the update and
     // FieldValues.
     static const QStringList ApplicantColumns;
+    // What the year's list holds of every applicant: the identifier and what the search and the
+    // uniqueness check read; the shown applicant's columns are read when it is shown.
+    static const QStringList ListColumns;
 
     explicit Tfrm_grzl(QWidget* parent = nullptr);
     ~Tfrm_grzl() override;

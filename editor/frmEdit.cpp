@@ -11,6 +11,7 @@
 #include "Statements.h"
 #include "SystemInfo.h"
 #include "UiFont.h"
+#include "WholeFile.h"
 #include "WordDocument.h"
 
 #include <QAction>
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QSaveFile>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStyle>
@@ -35,6 +35,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -471,34 +472,20 @@ void Tfrm_Edit::Open() {
     refreshFeedback();
 }
 
-bool Tfrm_Edit::writeExport(const QString& fileName, int kind) const {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    bool written = false;
-    switch (kind) {
-    case DocxExport:
-        try {
+QString Tfrm_Edit::writeExport(const QString& fileName, int kind) const {
+    return WriteWholeFile(fileName, [this, kind](QIODevice& file) {
+        switch (kind) {
+        case DocxExport:
             WriteDocx(&file, ParagraphsOf(*edtText->document()));
-            written = true;
-        } catch (const WordError&) {
-            written = false;
+            return true;
+        case RtfExport:
+            return WriteRtf(&file, ParagraphsOf(*edtText->document()));
+        default: {
+            const QByteArray bytes = content();
+            return file.write(bytes) == bytes.size();
         }
-        break;
-    case RtfExport:
-        written = WriteRtf(&file, ParagraphsOf(*edtText->document()));
-        break;
-    default: {
-        const QByteArray bytes = content();
-        written = file.write(bytes) == bytes.size();
-        break;
-    }
-    }
-    if (!written) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+        }
+    });
 }
 
 void Tfrm_Edit::ExportDocument() {
@@ -524,9 +511,16 @@ void Tfrm_Edit::ExportDocument() {
             name += kind == DocxExport  ? QStringLiteral(".docx")
                     : kind == RtfExport ? QStringLiteral(".rtf")
                                         : QStringLiteral(".html");
-        const BusyCursor busy;
-        if (!writeExport(name, kind))
-            AskBox(QStringLiteral("存Word文件出错"), QStringLiteral("错误"),
+        std::optional<BusyCursor> busy(std::in_place);
+        QString cause;
+        try {
+            cause = writeExport(name, kind);
+        } catch (const WordError& error) {
+            cause = error.message();
+        }
+        busy.reset();
+        if (!cause.isEmpty())
+            AskBox(QStringLiteral("存Word文件出错：") + cause, QStringLiteral("错误"),
                    BoxFlags::Ok | BoxFlags::IconError);
     }
     edtText->setFocus();

@@ -92,7 +92,9 @@ private:
     void showCharFormat(const QTextCharFormat& format);
     void showAlignment();
     void refreshFeedback();
-    bool writeExport(const QString& fileName, int kind) const;
+    // Writes the export of that kind whole or not at all; the empty text when written,
+    // otherwise the cause. Raises WordError from the Word writer.
+    QString writeExport(const QString& fileName, int kind) const;
 
     quint8 mode_ = 0;
     QString fileName_;

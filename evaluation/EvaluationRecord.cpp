@@ -136,54 +136,46 @@ void Tfrm_ps::ShowExtraRecord(TCustomRecordSet& record) {
         edtzi->setText(LoginYear);
 }
 
-bool Tfrm_ps::SaveExtraRecord(QStringList& notStored) {
-    const QString what = QStringLiteral("基本情况、照片和各意见栏");
+bool Tfrm_ps::WriteExtraRecord(TDbConnect& connection, QStringList& leftOut) {
     double salary = 0;
     try {
         salary = ParseAmount(edtbzgz->text());
     } catch (const ConversionError&) {
-        notStored << what + QStringLiteral("：标准工资“%1”不是数字").arg(edtbzgz->text());
+        leftOut << QStringLiteral("基本情况、照片和各意见栏：标准工资“%1”不是数字")
+                       .arg(edtbzgz->text());
         return false;
     }
-    try {
-        TDbConnect connection;
-        OpenLocalDatabase(connection);
-        TAdoRecordData record;
-        record.OpenCommand(connection,
-                           SelectSql(QStringLiteral(" * "), QStringLiteral("t_grzlother"),
-                                     QStringLiteral(" and f_id=") + QuotedValue(CurrentId)));
-        // A dossier stored by an older version, or a row removed by hand, has no row yet.
-        if (record.IsEmpty()) {
-            record.Append();
-            record.FieldByName(QStringLiteral("f_id")).SetAsString(CurrentId);
-            record.FieldByName(QStringLiteral("f_year")).SetAsString(LoginYear);
-        } else {
-            record.First();
-            record.Edit();
-        }
-        auto set = [&record](const QString& column, const QVariant& value) {
-            record.FieldByName(column).SetValue(value);
-        };
-        for (const StoredLine& line : storedLines_)
-            set(line.column, line.edit->text());
-        set(QStringLiteral("f_bzgz"), salary);
-        for (const StoredMemo& memo : storedMemos_)
-            set(memo.column, memo.memo->toPlainText());
-        set(QStringLiteral("f_img"), img_zp->jpegData());
-        for (const OpinionBlock& block : opinionBlocks_) {
-            set(block.opinionColumn, EscapeQuotes(block.opinion->toPlainText()));
-            if (block.person)
-                set(block.personColumn, block.person->text());
-            set(block.dateColumn, block.date->storedText(QStringLiteral("00000000")));
-        }
-        set(QStringLiteral("f_zgqrdate"), zgqrdate->storedText());
-        set(QStringLiteral("f_bmdate"), rsbmDate->storedText());
-        record.Post();
-        record.ApplyBatch();
-        record.Close();
-        return true;
-    } catch (const DatabaseError& error) {
-        notStored << what + QStringLiteral("：") + error.message();
-        return false;
+    TAdoRecordData record;
+    record.OpenCommand(connection,
+                       SelectSql(QStringLiteral(" * "), QStringLiteral("t_grzlother"),
+                                 QStringLiteral(" and f_id=") + QuotedValue(CurrentId)));
+    // A dossier stored by an older version, or a row removed by hand, has no row yet.
+    if (record.IsEmpty()) {
+        record.Append();
+        record.FieldByName(QStringLiteral("f_id")).SetAsString(CurrentId);
+        record.FieldByName(QStringLiteral("f_year")).SetAsString(LoginYear);
+    } else {
+        record.First();
+        record.Edit();
     }
+    auto set = [&record](const QString& column, const QVariant& value) {
+        record.FieldByName(column).SetValue(value);
+    };
+    for (const StoredLine& line : storedLines_)
+        set(line.column, line.edit->text());
+    set(QStringLiteral("f_bzgz"), salary);
+    for (const StoredMemo& memo : storedMemos_)
+        set(memo.column, memo.memo->toPlainText());
+    set(QStringLiteral("f_img"), img_zp->jpegData());
+    for (const OpinionBlock& block : opinionBlocks_) {
+        set(block.opinionColumn, EscapeQuotes(block.opinion->toPlainText()));
+        if (block.person)
+            set(block.personColumn, block.person->text());
+        set(block.dateColumn, block.date->storedText(QStringLiteral("00000000")));
+    }
+    set(QStringLiteral("f_zgqrdate"), zgqrdate->storedText());
+    set(QStringLiteral("f_bmdate"), rsbmDate->storedText());
+    record.Post();
+    record.ApplyBatch();
+    return true;
 }

@@ -280,10 +280,15 @@ public:
 
     void LoadSheet() override { grid_->LoadApplicant(CurrentId); }
 
-    bool SaveSheet(QStringList& notStored) override {
-        const QList<RowFailure> failures = grid_->StoreRows(CurrentId, LoginYear);
-        notStored << DescribeFailures(caption_, failures);
-        return failures.isEmpty();
+    bool WriteSheet(TDbConnect& connection, QStringList& leftOut) override {
+        written_ = grid_->WriteRows(connection, CurrentId, LoginYear);
+        leftOut << DescribeFailures(caption_, written_.leftOut);
+        return written_.leftOut.isEmpty();
+    }
+
+    void AcceptWritten() override {
+        grid_->AcceptWritten(written_);
+        written_ = {};
     }
 
     void AddSheetRow() override {
@@ -296,6 +301,7 @@ public:
 private:
     QString caption_;
     EditableListGrid* grid_ = nullptr;
+    RowsWritten written_; // of the save in progress, until its commit
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QMenu;
+class TDbConnect;
 class QWidget;
 
 
@@ -20,9 +21,13 @@ public:
     // Fills the grid with the applicant's stored rows; without any, the one empty row
     // numbered 1.
     virtual void LoadSheet() = 0;
-    // Stores every row marked "A" or "U". A row that could not be stored keeps its mark and
-    // adds a line to notStored saying which one and why. True when everything was stored.
-    virtual bool SaveSheet(QStringList& notStored) = 0;
+    // Writes every row marked "A" or "U" inside the save's transaction on connection. A row
+    // left out for a reason of its own (a date or score that is none) adds a line to leftOut
+    // saying which one and why. Raises DatabaseError when the engine refuses. True when no
+    // row was left out.
+    virtual bool WriteSheet(TDbConnect& connection, QStringList& leftOut) = 0;
+    // After the save's commit: the rows written lose their marks.
+    virtual void AcceptWritten() = 0;
     // An empty row at the end of the grid.
     virtual void AddSheetRow() = 0;
     // Removes the focused row from the grid and its stored row from the table.

@@ -106,23 +106,28 @@ void Tfrm_ps::LoadEvaluation() {
 
 bool Tfrm_ps::SaveEvaluation() {
     std::optional<BusyCursor> busy(std::in_place);
-    QStringList notStored;
-    bool sheetsStored = true;
-    for (int kind = SheetKinds::First; kind <= SheetKinds::Last; ++kind) {
-        if (EvaluationSheet* evaluationSheet = sheet(kind))
-            sheetsStored = evaluationSheet->SaveSheet(notStored) && sheetsStored;
+    QStringList leftOut;
+    bool sheetsWhole = true;
+    bool recordWritten = false;
+    const QString refusal = WriteWhole([&](TDbConnect& connection) {
+        for (int kind = SheetKinds::First; kind <= SheetKinds::Last; ++kind) {
+            if (EvaluationSheet* evaluationSheet = sheet(kind))
+                sheetsWhole = evaluationSheet->WriteSheet(connection, leftOut) && sheetsWhole;
+        }
+        recordWritten = WriteExtraRecord(connection, leftOut);
+    });
+    if (refusal.isEmpty()) {
+        for (int kind = SheetKinds::First; kind <= SheetKinds::Last; ++kind) {
+            if (EvaluationSheet* evaluationSheet = sheet(kind))
+                evaluationSheet->AcceptWritten();
+        }
+        if (sheetsWhole)
+            Dirty = 0;
+        if (recordWritten)
+            recordChanged_ = false;
     }
-    const bool recordStored = SaveExtraRecord(notStored);
-    if (sheetsStored)
-        Dirty = 0;
-    if (recordStored)
-        recordChanged_ = false;
-    if (notStored.isEmpty())
-        return true;
     busy.reset();
-    AskBox(QStringLiteral("以下内容没有保存：\n") + notStored.join(QLatin1Char('\n')), Caption,
-           BoxFlags::Ok);
-    return false;
+    return ReportSave(leftOut, refusal, QStringLiteral("以下内容没有保存："), Caption);
 }
 
 bool Tfrm_ps::Changed() const {

@@ -24,6 +24,7 @@ class QTextEdit;
 class QToolButton;
 class TAdoRecordData;
 class TCustomRecordSet;
+class TDbConnect;
 
 // The grade of an education level text: 1 中专, 3 专科 or 大专, 5 本科, 7 硕士, 9 博士, one more
 // each when the text also contains "双"; the first of these tests that matches decides.
@@ -41,8 +42,10 @@ public:
 
     // The whole load, run once when the window is created.
     void LoadEvaluation();
-    // Stores the sheets in page order, then the extra record. Everything that can be stored
-    // is stored; what could not be is named in one message. True when all was stored.
+    // Stores the sheets in page order, then the extra record, in one transaction. Rows and
+    // the record that fail a check of their own are left out; when the engine refuses,
+    // nothing is stored. True when all was stored; otherwise one message has named what was
+    // not and why, and the window keeps its marks and its changed state.
     bool SaveEvaluation();
     // Whether the window may close: asks "是否保存" when something changed; a save that fails
     // after Yes keeps the window open.
@@ -58,9 +61,10 @@ public:
     void ShowHighestEducation(TCustomRecordSet& education);
     void ShowExtraRecord(TCustomRecordSet& record);
     // Writes page 0's boxes, the photo, the opinion blocks and the approval into the
-    // applicant's t_grzlother row, creating the row when it is missing. On failure adds the
-    // reason to notStored and gives false.
-    bool SaveExtraRecord(QStringList& notStored);
+    // applicant's t_grzlother row on connection, inside the save's transaction, creating the
+    // row when it is missing. A salary that is no number leaves the record out: the reason
+    // goes to leftOut and the result is false. Raises DatabaseError when the engine refuses.
+    bool WriteExtraRecord(TDbConnect& connection, QStringList& leftOut);
 
     // Loads a photo from a file: refused with a message, the photo unchanged, when the file
     // is not a readable JPEG image. True when the photo was replaced.

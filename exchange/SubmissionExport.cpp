@@ -2,8 +2,10 @@
 
 #include "AdoDbCustom.h"
 #include "DatabaseError.h"
+#include "EngineProgress.h"
 #include "FieldFunctions.h"
 #include "Helpers.h"
+#include "OperationProgress.h"
 #include "Prompter.h"
 #include "RecordSetCustom.h"
 #include "Statements.h"
@@ -263,6 +265,11 @@ void reportFailure(const QString& reason) {
     AskBox(QStringLiteral("数据导出失败!\n%1").arg(reason), Caption, BoxFlags::Ok);
 }
 
+void reportCancel() {
+    AskBox(QStringLiteral("已取消数据导出，没有生成导出文件。"), Caption,
+           BoxFlags::IconInformation);
+}
+
 // Readies the connection for the copy: the program's functions for converting values, the
 // temporary table in memory, and a small page cache for the local database, whose pages
 // the copy reads once each (the file being built keeps the engine's usual cache).
@@ -368,19 +375,25 @@ bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
     RemoveStalePartFiles(folder);
     const QString templateFile = ProgramFile(QStringLiteral("modedata/modedb.mdb"));
     PartialFile partial(target);
-    if (!QFile::copy(templateFile, partial.path())) {
-        reportFailure(QStringLiteral("无法把“%1”复制到“%2”。").arg(templateFile, folder));
+    if (QFile source(templateFile); !source.copy(partial.path())) {
+        reportFailure(QStringLiteral("无法把“%1”复制到“%2”：%3")
+                          .arg(templateFile, folder, source.errorString()));
         return false;
     }
     // An installed template may be read-only; its copy is written to.
     QFile::setPermissions(partial.path(), QFile::permissions(partial.path()) | QFile::WriteOwner |
                                               QFile::ReadOwner);
 
+    // One step for the check, one per table; the user may cancel until the commit.
+    OperationProgress progress(Caption, 1 + CopyLists().size());
+    const QString stepText = QStringLiteral("正在导出%1人的资料……").arg(ids.size());
     try {
         // The local database is the connection's main database and is only read: every
         // statement that writes names the attached file.
         TDbConnect local;
         OpenLocalDatabase(local);
+        const EngineProgress cancelInStatements(local, progress);
+        progress.step(0, stepText);
         prepareForCopy(local);
         local.BeginUnlessInContext();
         const QString condition = storeChosen(local, ids);
@@ -392,17 +405,28 @@ bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
         attachFile(local, partial.path());
         local.BeginUnlessInContext();
         qint64 copied = 0;
-        for (const CopyTable& table : CopyLists())
+        qint64 done = 1;
+        for (const CopyTable& table : CopyLists()) {
+            progress.step(done++, stepText);
             copied += copyTable(local, table, condition);
+        }
         if (copied > 0)
             markVersion(local);
+        progress.step(done, stepText);
         local.CommitUnlessInContext();
         local.Execute(QStringLiteral("detach database file"));
         local.CloseConnection();
         partial.moveTo(target);
         return true;
+    } catch (const OperationCancelled&) {
+        reportCancel();
+        return false;
     } catch (const DatabaseError& error) {
-        reportFailure(error.message());
+        // The engine ends a statement with an error when the user cancels in it.
+        if (progress.wasCancelled())
+            reportCancel();
+        else
+            reportFailure(error.message());
         return false;
     }
 }

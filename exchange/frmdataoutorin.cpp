@@ -1,5 +1,6 @@
 #include "frmdataoutorin.h"
 
+#include "AdmissionRules.h"
 #include "ApplicantCarryForward.h"
 #include "BusyCursor.h"
 #include "DatabaseError.h"
@@ -284,7 +285,7 @@ void Tfrm_dataoutOrin::c_dataoutClick() {
 }
 
 void Tfrm_dataoutOrin::butnextyearClick() {
-    ApplicantCarryForward::CarryForwardAsked(tickedIds());
+    ApplicantCarryForward::CarryForwardAsked(tickedIds(), AdmissionRules::CarriedExamValidity);
 }
 
 void Tfrm_dataoutOrin::exportTicked() {

@@ -1,5 +1,7 @@
 #include "Prompter.h"
 
+#include "OperationProgress.h"
+
 #include <QDebug>
 
 namespace {
@@ -25,4 +27,8 @@ int AskBox(const QString& text, const QString& caption, int flags) {
 
 std::optional<int> Prompter::number(const QString&, const QString&, int, int, int) {
     return std::nullopt;
+}
+
+std::unique_ptr<ProgressView> Prompter::progress(const QString&) {
+    return nullptr;
 }

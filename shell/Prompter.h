@@ -2,7 +2,10 @@
 
 #include <QFont>
 #include <QString>
+#include <memory>
 #include <optional>
+
+class ProgressView;
 
 // The one road to message boxes and to the file, folder and font dialogs. The program
 // installs a prompter that shows real dialogs; tests install a scripted one that records
@@ -42,6 +45,9 @@ public:
     // cancels. A prompter that shows no dialogs answers nothing.
     virtual std::optional<int> number(const QString& caption, const QString& label, int value,
                                       int minimum, int maximum);
+    // The progress window of a long operation (see OperationProgress); a prompter that shows
+    // no windows gives none.
+    virtual std::unique_ptr<ProgressView> progress(const QString& caption);
 };
 
 // Installs the prompter used from now on (not owned); nullptr removes it.

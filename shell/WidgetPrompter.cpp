@@ -1,16 +1,19 @@
 #include "WidgetPrompter.h"
 
+#include "OperationProgress.h"
 #include "SystemInfo.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QSpacerItem>
 #include <QStandardPaths>
 
@@ -131,4 +134,67 @@ std::optional<int> WidgetPrompter::number(const QString& caption, const QString&
     dialog.setCancelButtonText(QStringLiteral("取消"));
     return dialog.exec() == QDialog::Accepted ? std::optional<int>(dialog.intValue())
                                               : std::nullopt;
+}
+
+namespace {
+
+// A progress window over the active window that blocks the other windows while it is up;
+// it appears only when the operation lasts long enough to be noticed.
+class ProgressWindow : public ProgressView {
+public:
+    explicit ProgressWindow(const QString& caption)
+        : dialog_(QString(), QStringLiteral("取消"), 0, 1, QApplication::activeWindow()) {
+        dialog_.setWindowTitle(caption);
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setAutoReset(false);
+        dialog_.setAutoClose(false);
+        dialog_.setMinimumDuration(ShowAfterMs);
+        dialog_.setMinimumWidth(360);
+        dialog_.setValue(0);
+        shown_.start();
+    }
+    ~ProgressWindow() override {
+        if (arrowShown_)
+            QApplication::restoreOverrideCursor();
+    }
+    ProgressWindow(const ProgressWindow&) = delete;
+    ProgressWindow& operator=(const ProgressWindow&) = delete;
+
+    void setStep(qint64 done, qint64 total, const QString& text) override {
+        dialog_.setMaximum(int(std::max<qint64>(total, 1)));
+        dialog_.setValue(int(std::min(done, total)));
+        dialog_.setLabelText(text);
+        showWhenDue();
+    }
+
+    bool cancelRequested() override {
+        showWhenDue();
+        QApplication::processEvents();
+        return dialog_.wasCanceled();
+    }
+
+private:
+    static constexpr int ShowAfterMs = 300;
+
+    // The busy cursor of the caller gives way to the arrow while the window is up, so the
+    // cancel button looks like one.
+    void showWhenDue() {
+        if (dialog_.isVisible() || shown_.elapsed() < ShowAfterMs)
+            return;
+        dialog_.show();
+        if (!arrowShown_) {
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+            arrowShown_ = true;
+        }
+    }
+
+    QProgressDialog dialog_;
+    QElapsedTimer shown_;
+    bool arrowShown_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<ProgressView> WidgetPrompter::progress(const QString& caption) {
+    return std::make_unique<ProgressWindow>(caption);
 }

@@ -18,6 +18,7 @@ public:
     std::optional<QFont> font(const QFont& initial) override;
     std::optional<int> number(const QString& caption, const QString& label, int value, int minimum,
                               int maximum) override;
+    std::unique_ptr<ProgressView> progress(const QString& caption) override;
 
 private:
     QString startFolder(const QString& given) const;

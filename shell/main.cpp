@@ -1,7 +1,5 @@
-#include "DatabaseError.h"
 #include "DatabaseSchema.h"
 #include "Helpers.h"
-#include "Prompter.h"
 #include "SystemInfo.h"
 #include "ToolkitTranslations.h"
 #include "WidgetPrompter.h"
@@ -16,7 +14,6 @@
 #include "frmyhgl.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 int main(int argc, char* argv[]) {
     SetShortDateFormat();
@@ -34,16 +31,7 @@ int main(int argc, char* argv[]) {
     RegisterWorkWindow(QStringLiteral("Tfrm_yhgl"), &OpenModal<Tfrm_yhgl>);
 
     Tfrm_main mainWindow(QApplication::applicationDirPath());
-    // A local database of an earlier version gets the columns this version stores.
-    if (SystemInfo.DbKind == TDbKind::Access && QFileInfo::exists(SystemInfo.DbPath)) {
-        try {
-            AddLocalColumns(SystemInfo.DbPath);
-        } catch (const DatabaseError& error) {
-            AskBox(QStringLiteral("数据库“%1”无法更新到本版本：%2")
-                       .arg(SystemInfo.DbPath, error.message()),
-                   QStringLiteral("提示信息"), BoxFlags::Ok);
-        }
-    }
+    UpgradeLocalDatabase();
     mainWindow.show();
     const int result = QApplication::exec();
     SetPrompter(nullptr);

@@ -26,6 +26,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
 
 using namespace SummaryGrids;
 
@@ -487,26 +488,22 @@ QString Tfrm_single::EducationLine(TCustomRecordSet& rows) {
 // ---------------------------------------------------------------------------------------
 // Saving
 
-bool Tfrm_single::storeTextBox(QTextEdit* box, const QString& column) {
+void Tfrm_single::writeTextBox(TDbConnect& connection, QTextEdit* box, const QString& column) {
     const QString text = EscapeQuotes(box->toPlainText());
-    if (text != box->toPlainText())
+    if (text != box->toPlainText()) {
         box->setPlainText(text);
-    if (!ExecSql(QStringLiteral("update t_grzl set ") + column + QLatin1Char('=') +
-                 QuotedValue(text.trimmed()) + QStringLiteral(" where f_id=") +
-                 QuotedValue(CurrentId))) {
         box->document()->setModified(true);
-        return false;
     }
-    box->document()->setModified(false);
-    return true;
+    connection.Execute(QStringLiteral("update t_grzl set ") + column + QLatin1Char('=') +
+                       QuotedValue(text.trimmed()) + QStringLiteral(" where f_id=") +
+                       QuotedValue(CurrentId));
 }
 
-QStringList Tfrm_single::storeAppraisals() {
-    QStringList failures;
+void Tfrm_single::writeAppraisals(TDbConnect& connection) {
     for (int k = 1; k <= 5; ++k) {
         QComboBox* year = cmbyear[k - 1];
         const QString grade = cmbdj[k - 1]->currentText().trimmed();
-        const QString statement =
+        connection.Execute(
             year->property(TagProperty).toInt() == 1
                 ? QStringLiteral("update t_checkyear set f_checkyear=") +
                       QuotedValue(year->currentText()) + QStringLiteral(",f_checkdj=") +
@@ -517,17 +514,12 @@ QStringList Tfrm_single::storeAppraisals() {
                             QStringList{QuotedValue(CurrentId), QuotedValue(LoginYear),
                                         QString::number(k), QuotedValue(year->currentText()),
                                         QuotedValue(grade)}
-                                .join(QLatin1Char(',')));
-        if (ExecSql(statement))
-            year->setProperty(TagProperty, 1);
-        else
-            failures << QStringLiteral("近5年度考核情况第%1组").arg(k);
+                                .join(QLatin1Char(','))));
     }
-    return failures;
 }
 
-bool Tfrm_single::storeNotice() {
-    return ExecSql(UpdateSql(
+void Tfrm_single::writeNotice(TDbConnect& connection) {
+    connection.Execute(UpdateSql(
         QStringLiteral("t_grzl"),
         QStringLiteral("f_gsstarttime=") + QuotedValue(dtpgsstart->storedText()) +
             QStringLiteral(",f_gsendtime=") + QuotedValue(dtpgsend->storedText()) +
@@ -538,33 +530,39 @@ bool Tfrm_single::storeNotice() {
 }
 
 bool Tfrm_single::SaveSummary() {
-    BusyCursor busy;
-    QStringList failures;
-    failures << DescribeFailures(QStringLiteral("会计工作经历"),
-                                 dxbursar->StoreRows(CurrentId, LoginYear));
-    if (redtofficething->document()->isModified() &&
-        !storeTextBox(redtofficething, QStringLiteral("f_officething")))
-        failures << QStringLiteral("履行职责情况");
-    failures << DescribeFailures(QStringLiteral("专业获奖"),
-                                 dxrew->StoreRows(CurrentId, LoginYear));
-    if (!ExecSql(QStringLiteral("update t_grzl set f_ispunished=") +
-                 QuotedValue(cmbispunished->currentText().trimmed()) +
-                 QStringLiteral(" where f_id=") + QuotedValue(CurrentId)))
-        failures << QStringLiteral("主要奖惩：是否受过行政处罚");
-    if (redtrewandpun->document()->isModified() &&
-        !storeTextBox(redtrewandpun, QStringLiteral("f_rewandpun")))
-        failures << QStringLiteral("主要奖惩：其他非专业获奖");
-    failures << storeAppraisals();
-    if (!storeNotice())
-        failures << QStringLiteral("公示情况");
-
-    Dirty = !failures.isEmpty();
-    if (failures.isEmpty())
-        return true;
-    AskBox(QStringLiteral("以下内容没有保存，请修改后重新保存：\n") +
-               failures.join(QLatin1Char('\n')),
-           Caption, BoxFlags::Ok);
-    return false;
+    std::optional<BusyCursor> busy(std::in_place);
+    RowsWritten history;
+    RowsWritten awards;
+    const bool officeThing = redtofficething->document()->isModified();
+    const bool rewards = redtrewandpun->document()->isModified();
+    // Every part in one transaction: a failure of the engine stores none of them.
+    const QString refusal = WriteWhole([&](TDbConnect& connection) {
+        history = dxbursar->WriteRows(connection, CurrentId, LoginYear);
+        if (officeThing)
+            writeTextBox(connection, redtofficething, QStringLiteral("f_officething"));
+        awards = dxrew->WriteRows(connection, CurrentId, LoginYear);
+        connection.Execute(QStringLiteral("update t_grzl set f_ispunished=") +
+                           QuotedValue(cmbispunished->currentText().trimmed()) +
+                           QStringLiteral(" where f_id=") + QuotedValue(CurrentId));
+        if (rewards)
+            writeTextBox(connection, redtrewandpun, QStringLiteral("f_rewandpun"));
+        writeAppraisals(connection);
+        writeNotice(connection);
+    });
+    const QStringList leftOut = DescribeFailures(QStringLiteral("会计工作经历"), history.leftOut) +
+                                DescribeFailures(QStringLiteral("专业获奖"), awards.leftOut);
+    if (refusal.isEmpty()) {
+        dxbursar->AcceptWritten(history);
+        dxrew->AcceptWritten(awards);
+        redtofficething->document()->setModified(false);
+        redtrewandpun->document()->setModified(false);
+        for (QComboBox* year : std::as_const(cmbyear))
+            year->setProperty(TagProperty, 1);
+    }
+    Dirty = !refusal.isEmpty() || !leftOut.isEmpty();
+    busy.reset();
+    return ReportSave(leftOut, refusal, QStringLiteral("以下内容没有保存，请修改后重新保存："),
+                      Caption);
 }
 
 // ---------------------------------------------------------------------------------------

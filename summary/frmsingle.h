@@ -17,6 +17,7 @@ class QTabWidget;
 class QTextEdit;
 class QToolButton;
 class TCustomRecordSet;
+class TDbConnect;
 
 // The personal summary table of the applicant CurrentId for LoginYear, on eight sheets: the
 // personal data, education and works as the dossier stored them (read-only), and what is
@@ -33,8 +34,10 @@ public:
     ~Tfrm_single() override;
 
     void LoadSummary();
-    // Stores every sheet in order. True when everything was stored; otherwise one message
-    // has named what was not, and the window stays marked as changed.
+    // Stores every sheet in one transaction. Rows whose dates are no dates are left out;
+    // when the engine refuses, nothing is stored. True when everything was stored;
+    // otherwise one message has named what was not and why, and the window keeps its
+    // marks and stays marked as changed.
     bool SaveSummary();
     // The education line of the applicant's t_edu rows, in their order.
     static QString EducationLine(TCustomRecordSet& rows);
@@ -81,10 +84,11 @@ private:
     EditableListGrid* currentListGrid() const;
     // The rich-text box of sheet 2 or 5, nullptr on other sheets.
     QTextEdit* currentTextBox() const;
-    // Stores a free text box into its t_grzl column, apostrophes as "’"; true when stored.
-    bool storeTextBox(QTextEdit* box, const QString& column);
-    QStringList storeAppraisals();
-    bool storeNotice();
+    // The parts of a save, each written inside the save's transaction. A free text box goes
+    // into its t_grzl column with apostrophes as "’".
+    void writeTextBox(TDbConnect& connection, QTextEdit* box, const QString& column);
+    void writeAppraisals(TDbConnect& connection);
+    void writeNotice(TDbConnect& connection);
 
     bool Dirty = false;
     WordApp WordApp_;

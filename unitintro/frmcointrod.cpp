@@ -359,10 +359,10 @@ bool Tfrm_cointrod::SaveIntroduction() {
     }
 
     std::optional<BusyCursor> busy(std::in_place);
-    if (!ExecSql(statement)) {
+    QString refusal;
+    if (!ExecSql(statement, &refusal)) {
         busy.reset();
-        AskBox(QStringLiteral("单位简介保存失败，请检查后重新保存！"), Caption, BoxFlags::Ok);
-        return false;
+        return ReportSave({}, refusal, QString(), Caption);
     }
     RowExists = true;
     markUnchanged();

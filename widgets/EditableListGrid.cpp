@@ -2,6 +2,7 @@
 
 #include "ApplicantRemoval.h"
 #include "Helpers.h"
+#include "Prompter.h"
 #include "RecordSetCustom.h"
 #include "Statements.h"
 
@@ -170,15 +171,19 @@ bool EditableListGrid::DeleteFocusedRow(const QString& applicantId) {
     const int row = focusedRow();
     if (row < 0 || row >= rowCount())
         return true;
-    bool deleted = true;
     const QString index = storedIndex(row);
-    if (!index.isEmpty())
-        deleted = ExecSql(QStringLiteral("delete * from ") + store_.table +
-                          QStringLiteral(" where f_id=") + QuotedValue(applicantId) +
-                          QStringLiteral(" and f_index=") + BareNumber(index));
+    QString failure;
+    if (!index.isEmpty() &&
+        !ExecSql(QStringLiteral("delete * from ") + store_.table + QStringLiteral(" where f_id=") +
+                     QuotedValue(applicantId) + QStringLiteral(" and f_index=") + BareNumber(index),
+                 &failure)) {
+        AskBox(QStringLiteral("这一行没有删除：") + failure, QStringLiteral("提示信息"),
+               BoxFlags::Ok);
+        return false;
+    }
     removeRow(row);
     RenumberRows();
-    return deleted;
+    return true;
 }
 
 void EditableListGrid::FinishEditing() {
@@ -209,7 +214,10 @@ QString EditableListGrid::StatementValue(int row, int column) const {
     return QuotedValue(text);
 }
 
-bool EditableListGrid::storeRow(int row, const QString& applicantId, const QString& year) {
+// Writes one marked row; returns its f_index. Raises ConversionError before anything is
+// written when a value is not what its column takes, DatabaseError when the engine refuses.
+QString EditableListGrid::writeRow(TDbConnect& connection, int row, const QString& applicantId,
+                                   const QString& year) {
     const auto valueOf = [&](const StoredValue& stored) {
         return stored.column < 0 ? QuotedValue(stored.fixed) : StatementValue(row, stored.column);
     };
@@ -221,40 +229,43 @@ bool EditableListGrid::storeRow(int row, const QString& applicantId, const QStri
             fields << stored.field;
             values << valueOf(stored);
         }
-        int index = 0;
-        if (!ExecSqlWithIndex(InsertSql(store_.table, fields.join(QLatin1Char(',')),
-                                        values.join(QLatin1Char(','))),
-                              1, store_.table, index))
-            return false;
-        setCellText(row, indexColumn(), QString::number(index));
-    } else {
-        QStringList assignments;
-        for (const StoredValue& stored : store_.update)
-            assignments << stored.field + QLatin1Char('=') + valueOf(stored);
-        if (!ExecSql(UpdateSql(store_.table, assignments.join(QLatin1Char(',')),
-                               QStringLiteral(" and f_id=") + QuotedValue(applicantId) +
-                                   QStringLiteral(" and f_index=") + BareNumber(storedIndex(row)))))
-            return false;
+        return QString::number(ExecuteWithIndex(
+            connection,
+            InsertSql(store_.table, fields.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
+            1, store_.table));
     }
-    setCellText(row, markerColumn(), QString());
-    return true;
+    QStringList assignments;
+    for (const StoredValue& stored : store_.update)
+        assignments << stored.field + QLatin1Char('=') + valueOf(stored);
+    connection.Execute(UpdateSql(store_.table, assignments.join(QLatin1Char(',')),
+                                 QStringLiteral(" and f_id=") + QuotedValue(applicantId) +
+                                     QStringLiteral(" and f_index=") +
+                                     BareNumber(storedIndex(row))));
+    return storedIndex(row);
 }
 
-QList<RowFailure> EditableListGrid::StoreRows(const QString& applicantId, const QString& year) {
+RowsWritten EditableListGrid::WriteRows(TDbConnect& connection, const QString& applicantId,
+                                        const QString& year) {
     FinishEditing();
-    QList<RowFailure> failures;
+    RowsWritten result;
     for (int row = 0; row < rowCount(); ++row) {
         const QString state = marker(row);
         if (state != Added && state != Updated)
             continue;
         try {
-            if (!storeRow(row, applicantId, year))
-                failures.append({row, QStringLiteral("未能写入数据库")});
+            result.written.append({row, writeRow(connection, row, applicantId, year)});
         } catch (const ConversionError& e) {
-            failures.append({row, e.message()});
+            result.leftOut.append({row, e.message()});
         }
     }
-    return failures;
+    return result;
+}
+
+void EditableListGrid::AcceptWritten(const RowsWritten& written) {
+    for (const RowsWritten::Written& row : written.written) {
+        setCellText(row.row, indexColumn(), row.index);
+        setCellText(row.row, markerColumn(), QString());
+    }
 }
 
 QStringList DescribeFailures(const QString& listName, const QList<RowFailure>& failures) {

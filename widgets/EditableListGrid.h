@@ -3,6 +3,7 @@
 #include "FlatGrid.h"
 
 class TCustomRecordSet;
+class TDbConnect;
 
 // One value column of an editable list: the visible cell, its hidden as-loaded copy and
 // the stored column it is loaded from.
@@ -69,6 +70,18 @@ struct RowFailure {
     QString reason; // in words for the user
 };
 
+// What WriteRows did inside the caller's transaction. The grid takes it over (AcceptWritten)
+// only once the transaction is committed, so a save the engine refuses leaves every marker
+// and every stored index as it was.
+struct RowsWritten {
+    struct Written {
+        int row = 0;
+        QString index; // the row's f_index, newly allocated for an inserted row
+    };
+    QList<RowFailure> leftOut; // rows not written for a reason of their own
+    QList<Written> written;
+};
+
 // An editable list of an applicant's rows (work history, awards, the evaluation sheets),
 // laid out and stored by its tables. Every row carries a hidden change marker ("A": not
 // stored yet, "U": stored and changed since, empty: in step with the database), its stored
@@ -113,17 +126,20 @@ public:
     // Appends an empty, unmarked row and renumbers; returns the new row.
     int AddRow();
     // Deletes the focused row: its stored row at once from the table (when it has an
-    // index), then the row from the grid, then renumbers. Returns false when the stored row
-    // could not be deleted (the grid row goes all the same); true when none was focused.
+    // index), then the row from the grid, then renumbers. When the stored row cannot be
+    // deleted the grid keeps the row, one message says why, and the result is false; true
+    // when none was focused.
     bool DeleteFocusedRow(const QString& applicantId);
 
     // Ends a cell edit in progress, so that it is marked before the rows are read.
     void FinishEditing();
-    // Stores every marked row for the applicant and year: inserts "A" rows with a newly
-    // allocated f_index (written into the row), updates "U" rows; each stored row loses its
-    // marker. A row whose date is not a date is not stored at all; a row whose statement
-    // fails keeps its marker. Returns the rows not stored.
-    QList<RowFailure> StoreRows(const QString& applicantId, const QString& year);
+    // Writes every marked row for the applicant and year on the connection, inside its
+    // transaction: inserts "A" rows with a newly allocated f_index, updates "U" rows. A row
+    // whose date or number is not one is left out before anything of it is written. The grid
+    // itself is not changed. Raises DatabaseError when the engine refuses a statement.
+    RowsWritten WriteRows(TDbConnect& connection, const QString& applicantId, const QString& year);
+    // After the commit: each written row keeps its f_index and loses its marker.
+    void AcceptWritten(const RowsWritten& written);
 
     // The value written for a row's cell: dates as yyyymmdd, numbers bare, texts quoted.
     // Raises ConversionError for a date or number that is not one.
@@ -136,7 +152,8 @@ Q_SIGNALS:
 private:
     static QList<GridColumn> gridColumns(const ListLayout& layout);
     const ListColumn* valueAt(int column) const;
-    bool storeRow(int row, const QString& applicantId, const QString& year);
+    QString writeRow(TDbConnect& connection, int row, const QString& applicantId,
+                     const QString& year);
     void setValue(int row, int value, const QString& text);
 
     ListLayout layout_;

@@ -1,13 +1,13 @@
 #include "DocxDocument.h"
 
 #include "DocxPackage.h"
+#include "WholeFile.h"
 
 #include <QBuffer>
 #include <QByteArrayMatcher>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <algorithm>
 #include <charconv>
 #include <pugixml.hpp>
@@ -725,12 +725,12 @@ void DocxDocument::save(QIODevice* device) const {
 }
 
 void DocxDocument::saveAs(const QString& fileName) const {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw WordError(QStringLiteral("文件%1无法写入：%2").arg(fileName, file.errorString()));
-    save(&file);
-    if (!file.commit())
-        throw WordError(QStringLiteral("文件%1无法写入：%2").arg(fileName, file.errorString()));
+    const QString cause = WriteWholeFile(fileName, [this](QIODevice& file) {
+        save(&file);
+        return true;
+    });
+    if (!cause.isEmpty())
+        throw WordError(QStringLiteral("文件%1无法写入：%2").arg(fileName, cause));
 }
 
 int DocxDocument::paragraphCount() const {

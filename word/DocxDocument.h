@@ -23,7 +23,9 @@ public:
 
     // Writes the whole package to device.
     void save(QIODevice* device) const;
-    // Writes the package to fileName atomically: a failure leaves an existing file as it was.
+    // Writes the package to fileName whole or not at all (WriteWholeFile): a failure leaves
+    // nothing under the name and an existing file as it was, and raises WordError with the
+    // cause.
     void saveAs(const QString& fileName) const;
 
     int paragraphCount() const override;

@@ -3,6 +3,7 @@
 
 #include "ModalDriver.h"
 #include "PasswordEncoder.h"
+#include "RefusedWrites.h"
 #include "SystemInfo.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -140,6 +141,7 @@ private Q_SLOTS:
     void userMessages();
     void renamingKeepsThePassword();
     void quotesStoredAsTyped();
+    void failingStatementReported_data();
     void failingStatementReported();
     void enterMovesOnToSave();
     void areasReachTheDossier();
@@ -513,25 +515,34 @@ void AdminWindowTest::quotesStoredAsTyped() {
     QVERIFY(f.env.prompter.messages.isEmpty());
 }
 
-// A statement the database refuses is reported, and the window goes on as before.
+// A code and its parent's leaf mark are stored together or not at all: a refusal (a trigger
+// on the leaf mark, the last statement; a database another program holds; a read-only file)
+// is reported with its cause, and the window goes on as before.
+void AdminWindowTest::failingStatementReported_data() {
+    QTest::addColumn<int>("refusal");
+    QTest::newRow("trigger on the leaf mark") << int(Refusal::Trigger);
+    QTest::newRow("locked by another program") << int(Refusal::Locked);
+    QTest::newRow("read-only file") << int(Refusal::ReadOnly);
+}
+
 void AdminWindowTest::failingStatementReported() {
+    QFETCH(int, refusal);
     Fixture f;
     f.open(WindowModes::AreaCodes);
-    // Marking the parent fails: the new child is not stored either.
-    QVERIFY(DirectDatabase().exec(u"create trigger refuse before update on t_area "
-                                  "begin select raise(abort, '不许修改'); end"_s));
+    RefusedWrite refused(Refusal(refusal), u"update on t_area"_s);
+    if (!refused.active())
+        QSKIP("the database file cannot be made read-only here");
     const auto before = f.codeRows(u"t_area"_s, u"f_areaname"_s);
     const QStringList tree = f.children();
     f.addCodeBelow(u"02"_s, u"01"_s, u"驻闽机构"_s);
-    QCOMPARE(f.env.prompter.messages.size(), 1);
-    QVERIFY(f.env.prompter.texts().first().contains(u"不许修改"_s));
+    QCOMPARE(f.env.prompter.texts(), QStringList{u"数据没有保存到数据库："_s + refused.cause()});
     QCOMPARE(f.codeRows(u"t_area"_s, u"f_areaname"_s), before);
     QCOMPARE(f.children(), tree);
     QVERIFY(f.children(u"02"_s).isEmpty());
     QVERIFY(editableImage(f.node(u"02"_s)));
     // The fields stay as typed, and once the database accepts the change it is stored.
     QCOMPARE(f.child<QLineEdit>(u"edtmc"_s)->text(), u"驻闽机构"_s);
-    QVERIFY(DirectDatabase().exec(u"drop trigger refuse"_s));
+    refused.release();
     f.press(u"butsave"_s);
     QCOMPARE(f.env.prompter.messages.size(), 1);
     QCOMPARE(f.children(u"02"_s), QStringList{u"0201 驻闽机构"_s});

@@ -2,9 +2,11 @@
 // column of every applicant table filled, the copy compared column by column with the
 // rules, the old year untouched, and refusals and failures writing nothing.
 
+#include "AdmissionRules.h"
 #include "AdoDbCustom.h"
 #include "ApplicantCarryForward.h"
 #include "DatabaseError.h"
+#include "OperationProgress.h"
 #include "SystemInfo.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -104,6 +106,11 @@ int rowsOfYear(DirectDatabase& db, const QString& year) {
     return total;
 }
 
+// The carry-forward with the admission rules' own examination validity.
+Outcome carry(const QStringList& ids, const QString& year = u"2027"_s) {
+    return CarryForward(ids, year, AdmissionRules::CarriedExamValidity);
+}
+
 } // namespace
 
 class TestCarryForward : public QObject {
@@ -118,6 +125,11 @@ private Q_SLOTS:
     void applicantAlreadyInTargetYearIsLeftAlone();
     void failureWritesNothing_data();
     void failureWritesNothing();
+    void examinationValidityByTheRules_data();
+    void examinationValidityByTheRules();
+    void severalApplicantsNumberedInTurn();
+    void cancelWritesNothing_data();
+    void cancelWritesNothing();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -155,7 +167,7 @@ void TestCarryForward::copiesEveryRowByTheRules() {
                     {OtherId, u"2026"_s}));
     const QList<QVariantList> before = snapshot(db);
 
-    const Outcome outcome = CarryForward({OldId}, u"2027"_s);
+    const Outcome outcome = carry({OldId});
     QCOMPARE(outcome.copied.size(), 1);
     QVERIFY(outcome.alreadyPresent.isEmpty());
     const QString newId = outcome.copied.first().second;
@@ -199,6 +211,11 @@ void TestCarryForward::copiesEveryRowByTheRules() {
                 case ColumnRule::Clear:
                     QVERIFY2(newValue.isNull(), where.constData());
                     break;
+                case ColumnRule::ExamStart:
+                case ColumnRule::ExamEnd:
+                    // The sample certificate is no certificate: the rules give no months.
+                    QVERIFY2(newValue.isNull(), where.constData());
+                    break;
                 }
             }
         }
@@ -217,7 +234,7 @@ void TestCarryForward::applicantAlreadyInTargetYearIsLeftAlone() {
                     {OtherId, u"2027"_s, u"张三"_s, u"35010219800101123x"_s}));
     const QList<QVariantList> before = snapshot(db);
 
-    const Outcome outcome = CarryForward({OldId}, u"2027"_s);
+    const Outcome outcome = carry({OldId});
     QVERIFY(outcome.copied.isEmpty());
     QCOMPARE(outcome.alreadyPresent.size(), 1);
     QVERIFY(outcome.alreadyPresent.first().contains(u"35010219800101123X"_s));
@@ -241,12 +258,108 @@ void TestCarryForward::failureWritesNothing() {
         fillApplicant(db, OldId, u"2026"_s, u"35010219800101123X"_s);
         DirectDatabase other;
         QVERIFY(other.exec(obstacle));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, CarryForward({OldId}, u"2027"_s));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, carry({OldId}));
         if (obstacle.startsWith(u"begin"_s))
             QVERIFY(other.exec(u"rollback"_s));
         QCOMPARE(rowsOfYear(db, u"2027"_s), 0);
     }
     TDbConnect::SetCommandTimeout(savedTimeout);
+}
+
+void TestCarryForward::examinationValidityByTheRules_data() {
+    QTest::addColumn<QString>("certificate");
+    QTest::addColumn<QString>("score");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    // Empty months: the rules refuse certificate and score, and the report says why.
+    QTest::newRow("nine characters, three years")
+        << u"JS0812345"_s << u"61"_s << u"200801"_s << u"201012"_s;
+    QTest::newRow("passed in 2006 counts from 2007")
+        << u"JS0612345"_s << u"75.5"_s << u"200701"_s << u"200912"_s;
+    QTest::newRow("ten characters, that year")
+        << u"3201151234"_s << u"50"_s << u"201501"_s << u"201512"_s;
+    QTest::newRow("score too low for nine") << u"JS0812345"_s << u"60"_s << QString() << QString();
+    QTest::newRow("year characters no digits")
+        << u"JSAB12345"_s << u"80"_s << QString() << QString();
+    QTest::newRow("score no number") << u"JS0812345"_s << u"八十"_s << QString() << QString();
+    QTest::newRow("certificate too short") << u"JS081234"_s << u"80"_s << QString() << QString();
+}
+
+void TestCarryForward::examinationValidityByTheRules() {
+    QFETCH(QString, certificate);
+    QFETCH(QString, score);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    DirectDatabase db;
+    // Stored with last year's validity, which the copy must not keep.
+    QVERIFY(db.exec(u"insert into t_grzl(f_id,f_year,f_cardid,f_hgzHao,f_result,"
+                    u"f_ksyxstarttime,f_ksyxendtime) values(?,'2026','1',?,?,'200001','200012')"_s,
+                    {OldId, certificate, score}));
+    const Outcome outcome = carry({OldId});
+    QCOMPARE(outcome.copied.size(), 1);
+    const QList<QVariantList> rows =
+        db.rows(u"select f_ksyxstarttime,f_ksyxendtime from t_grzl where f_id=?"_s,
+                {outcome.copied.first().second});
+    QCOMPARE(rows.size(), 1);
+    // Null, as in a dossier never saved, when the rules give no months.
+    QCOMPARE(rows.first().at(0).isNull(), start.isEmpty());
+    QCOMPARE(rows.first().at(1).isNull(), end.isEmpty());
+    QCOMPARE(rows.first().at(0).toString(), start);
+    QCOMPARE(rows.first().at(1).toString(), end);
+}
+
+void TestCarryForward::severalApplicantsNumberedInTurn() {
+    DirectDatabase db;
+    fillApplicant(db, OldId, u"2026"_s, u"35010219800101123X"_s);
+    fillApplicant(db, OtherId, u"2026"_s, u"110105194912310029"_s);
+    // The first applicant once more, from an earlier year: one card goes over once.
+    const QString earlierId = u"00000000000000000000000000000001"_s;
+    fillApplicant(db, earlierId, u"2025"_s, u"35010219800101123x"_s);
+    QVERIFY(db.exec(u"insert into t_bursar(f_id,f_year,f_index) values('X','2026',100)"_s));
+
+    const Outcome outcome = carry({OtherId, OldId, earlierId});
+    QCOMPARE(outcome.copied.size(), 2);
+    QCOMPARE(outcome.copied.at(0).first, OtherId);
+    QCOMPARE(outcome.copied.at(1).first, OldId);
+    QCOMPARE(outcome.alreadyPresent.size(), 1);
+    // In every table numbered over the whole table the copies follow the highest number,
+    // applicant by applicant in the order chosen, each applicant's rows in their order.
+    for (const CarriedTable& table : CarryRules()) {
+        if (table.columns.at(2).rule != ColumnRule::FreshIndex)
+            continue;
+        const qint64 first = std::max<qint64>(
+            db.value(u"select max(f_index) from "_s + table.name + u" where f_year<>'2027'"_s)
+                    .toLongLong() +
+                1,
+            6);
+        QList<QVariantList> expected;
+        for (const auto& [oldId, newId] : outcome.copied) {
+            for (int row = 0; row < 2; ++row)
+                expected.append({newId, first + expected.size()});
+        }
+        QCOMPARE(db.rows(u"select f_id,f_index from "_s + table.name +
+                         u" where f_year='2027' order by rowid"_s),
+                 expected);
+    }
+}
+
+void TestCarryForward::cancelWritesNothing_data() {
+    QTest::addColumn<int>("afterSteps");
+    QTest::newRow("before the first table") << 1;
+    QTest::newRow("after eight tables") << 9;
+    QTest::newRow("after the last table, before the commit") << 17;
+}
+
+void TestCarryForward::cancelWritesNothing() {
+    QFETCH(int, afterSteps);
+    DirectDatabase db;
+    fillApplicant(db, OldId, u"2026"_s, u"35010219800101123X"_s);
+    const QList<QVariantList> before = snapshot(db);
+    env_->prompter.cancelAfterSteps = afterSteps;
+    QVERIFY_THROWS_EXCEPTION(OperationCancelled, carry({OldId}));
+    QCOMPARE(env_->prompter.progressSteps.size(), afterSteps);
+    QCOMPARE(env_->prompter.progressSteps.last().total, 16);
+    QCOMPARE(snapshot(db), before);
 }
 
 QTEST_GUILESS_MAIN(TestCarryForward)

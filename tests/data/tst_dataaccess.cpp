@@ -4,7 +4,10 @@
 #include "AdoDbCustom.h"
 #include "ApplicantRemoval.h"
 #include "DatabaseError.h"
+#include "EngineProgress.h"
+#include "OperationProgress.h"
 #include "RecordSetCustom.h"
+#include "RefusedWrites.h"
 #include "Statements.h"
 #include "SystemInfo.h"
 #include "TestDatabase.h"
@@ -44,19 +47,6 @@ private:
             caught().append(text);
     }
     QtMessageHandler previous_ = nullptr;
-};
-
-// Shortens the wait on a locked database for the test's lifetime.
-class CommandTimeoutGuard {
-public:
-    explicit CommandTimeoutGuard(std::chrono::milliseconds timeout)
-        : saved_(TDbConnect::CommandTimeout()) {
-        TDbConnect::SetCommandTimeout(timeout);
-    }
-    ~CommandTimeoutGuard() { TDbConnect::SetCommandTimeout(saved_); }
-
-private:
-    std::chrono::milliseconds saved_;
 };
 
 // A random text of up to maxLength UTF-16 code units, drawn mostly from what can break a
@@ -152,6 +142,9 @@ private Q_SLOTS:
     void valuesStoredExactly();
     void randomTextChangesOnlyItsRow();
     void writeInTransactionIsAllOrNothing();
+    void refusalsNameTheirCause_data();
+    void refusalsNameTheirCause();
+    void failureTextReachesTheCaller();
     void bareValueThatIsNoNumberRefused();
     void deleteStarAccepted();
     void namesIgnoreLetterCase();
@@ -178,6 +171,7 @@ private Q_SLOTS:
     void lockedDatabaseFailsAfterTimeout();
     void lockReportedOnceWhileItLasts();
     void thousandOperationsLeaveNoConnection();
+    void cancelEndsARunningStatement();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -448,6 +442,70 @@ void TestDataAccess::valuesStoredExactly() {
 
     QVERIFY(ExecSql(DeleteSql(u"t_grzl"_s, u" and f_name="_s + QuotedValue(value))));
     QCOMPARE(direct.count(u"t_grzl"_s), 1);
+    QVERIFY(env_->prompter.messages.isEmpty());
+}
+
+// A refusal of the engine reaches the window as its cause in words: a full disk, a file that
+// cannot be written, or the engine's own text; the transaction stores nothing.
+void TestDataAccess::refusalsNameTheirCause_data() {
+    QTest::addColumn<QString>("setUp");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<int>("kind");
+    // A connection that may not grow the file meets a full disk.
+    QTest::newRow("disk full") << u"pragma max_page_count=1"_s << u"磁盘空间不足"_s
+                               << int(DatabaseError::Kind::DiskFull);
+    QTest::newRow("read-only") << u"pragma query_only=1"_s << u"数据库文件只读"_s
+                               << int(DatabaseError::Kind::ReadOnly);
+    QTest::newRow("engine text") << u"create temp trigger refuse before insert on t_edu "
+                                    u"begin select raise(abort,'不收此行'); end"_s
+                                 << u"不收此行"_s << int(DatabaseError::Kind::Failure);
+}
+
+void TestDataAccess::refusalsNameTheirCause() {
+    QFETCH(QString, setUp);
+    QFETCH(QString, cause);
+    QFETCH(int, kind);
+    try {
+        WriteInTransaction([&setUp](TDbConnect& connection) {
+            connection.Execute(UpdateSql(u"t_set"_s, u"f_value='1'"_s, QString()));
+            connection.Execute(setUp);
+            connection.Execute(
+                InsertSql(u"t_edu"_s, u"f_id,f_index,f_eduschool"_s,
+                          QuotedValue(IdA) + u",1,"_s + QuotedValue(QString(20000, QChar(u'校')))));
+        });
+        QFAIL("the refused write was not passed on");
+    } catch (const DatabaseError& error) {
+        QCOMPARE(error.message(), cause);
+        QCOMPARE(int(error.kind()), kind);
+    }
+    DirectDatabase direct;
+    QCOMPARE(direct.count(u"t_edu"_s), 0);
+    QCOMPARE(direct.value(u"select count(*) from t_set where f_value='1'"_s).toInt(), 0);
+    QCOMPARE(WriteWhole([](TDbConnect& connection) {
+                 connection.Execute(u"pragma query_only=1"_s);
+                 connection.Execute(u"delete from t_edu"_s);
+             }),
+             u"数据库文件只读"_s);
+    QCOMPARE(WriteWhole([](TDbConnect&) {}), QString());
+}
+
+// ExecSql and ExecSqlWithIndex still answer false, and hand the cause to a caller that asks.
+void TestDataAccess::failureTextReachesTheCaller() {
+    QVERIFY(DirectDatabase().exec(u"create trigger refuse before insert on t_study "
+                                  u"begin select raise(abort,'学习经历已锁定'); end"_s));
+    const QString insert =
+        InsertSql(u"t_study"_s, u"f_id,f_index"_s, QuotedValue(IdA) + u", %s "_s);
+    QString failure;
+    QVERIFY(
+        !ExecSql(InsertSql(u"t_study"_s, u"f_id,f_index"_s, QuotedValue(IdA) + u",1"_s), &failure));
+    QCOMPARE(failure, u"学习经历已锁定"_s);
+    failure.clear();
+    int number = 0;
+    QVERIFY(!ExecSqlWithIndex(insert, 1, u"t_study"_s, number, &failure));
+    QCOMPARE(failure, u"学习经历已锁定"_s);
+    QCOMPARE(number, 0);
+    QVERIFY(!ExecSqlWithIndex(insert, 1, u"t_missing"_s, number, &failure));
+    QVERIFY2(failure.contains(u"t_missing"_s), qPrintable(failure));
     QVERIFY(env_->prompter.messages.isEmpty());
 }
 
@@ -961,6 +1019,24 @@ void TestDataAccess::thousandOperationsLeaveNoConnection() {
     QVERIFY2(QSqlDatabase::connectionNames().isEmpty(),
              qPrintable(QSqlDatabase::connectionNames().join(u", "_s)));
     QVERIFY2(WarningCatcher::caught().isEmpty(), qPrintable(WarningCatcher::caught().join(u'\n')));
+}
+
+void TestDataAccess::cancelEndsARunningStatement() {
+    // A statement that would count for many seconds; the user cancels at the first look.
+    env_->prompter.cancelAfterLooks = 0;
+    TDbConnect connection;
+    OpenLocalDatabase(connection);
+    OperationProgress progress(u"导出"_s, 1);
+    {
+        const EngineProgress cancelInStatements(connection, progress);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 connection.Query(u"with recursive n(x) as (select 1 union all "
+                                                  u"select x+1 from n limit 200000000) "
+                                                  u"select count(*) from n"_s));
+        QVERIFY(progress.wasCancelled());
+    }
+    // Without the cancel the connection goes on as before.
+    QCOMPARE(connection.Query(u"select 1"_s).rows.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDataAccess)

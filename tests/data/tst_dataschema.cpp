@@ -1,8 +1,10 @@
 // The schema, the code tables of a fresh installation, the creation of database files and
 // the databases of the assembled program folder.
 
+#include "AdoDbCustom.h"
 #include "DatabaseError.h"
 #include "DatabaseSchema.h"
+#include "RecordSetCustom.h"
 #include "SystemInfo.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -121,10 +123,53 @@ private Q_SLOTS:
     void failedCreationLeavesNothing();
     void programFolderDatabases();
     void makedbKeepsExistingDatabase();
+    void upgradeAddsWhatAnEarlierVersionLacks();
+    void upgradeOfLockedDatabaseAddsNothing();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
 };
+
+namespace {
+
+// The tables and indexes of a database with their columns, for comparing two databases.
+QStringList schemaItems(DirectDatabase& db) {
+    QStringList items;
+    for (const QVariantList& row :
+         db.rows(u"select type, name from sqlite_master order by type, name"_s)) {
+        const QString name = row.at(1).toString();
+        QStringList columns;
+        const QString pragma =
+            row.at(0) == u"index"_s ? u"pragma_index_info(?)"_s : u"pragma_table_info(?)"_s;
+        for (const QVariantList& column : db.rows(u"select name from "_s + pragma, {name}))
+            columns.append(column.at(0).toString().toLower());
+        // An added column comes last; an index's columns keep their order.
+        if (row.at(0) == u"table"_s)
+            columns.sort();
+        items.append(row.at(0).toString() + u' ' + name + u'(' + columns.join(u',') + u')');
+    }
+    items.sort();
+    return items;
+}
+
+// A database as an earlier version made it: without the indexes on the row numbers and on
+// year and card, without the settings table and without the last column of t_grzl; one
+// applicant stored.
+void makeEarlierDatabase() {
+    QVERIFY(CreateTestDatabase(DatabaseContent::TablesOnly));
+    DirectDatabase db;
+    const QList<QVariantList> indexes =
+        db.rows(u"select name from sqlite_master where type='index' and "
+                u"(name like '%_index' or name='ix_t_grzl_year_card')"_s);
+    QCOMPARE(indexes.size(), 9);
+    for (const QVariantList& index : indexes)
+        QVERIFY(db.exec(u"drop index "_s + index.at(0).toString()));
+    QVERIFY(db.exec(u"drop table t_set"_s));
+    QVERIFY(db.exec(u"alter table t_grzl drop column f_kjzwxz"_s));
+    QVERIFY(db.exec(u"insert into t_grzl(f_id,f_year,f_name) values('A','2026','张三')"_s));
+}
+
+} // namespace
 
 void TestSchema::init() {
     env_ = std::make_unique<TestEnvironment>();
@@ -318,6 +363,45 @@ void TestSchema::makedbKeepsExistingDatabase() {
     QCOMPARE(db.count(u"t_area"_s), 0);
     QCOMPARE(QDir(env_->programFolder() + u"database"_s).entryList(QDir::Files),
              QStringList({u"ledgerev.mdb"_s}));
+}
+
+void TestSchema::upgradeAddsWhatAnEarlierVersionLacks() {
+    QVERIFY(CreateTestDatabase(DatabaseContent::TablesOnly));
+    QStringList current;
+    {
+        DirectDatabase db;
+        current = schemaItems(db);
+    }
+    QVERIFY(QFile::remove(SystemInfo.DbPath));
+    makeEarlierDatabase();
+
+    TDbConnect connection;
+    OpenLocalDatabase(connection);
+    QCOMPARE(UpgradeSchema(connection), 11);
+    DirectDatabase db;
+    QCOMPARE(schemaItems(db), current);
+    QCOMPARE(db.rows(u"select f_id,f_name,f_kjzwxz is null from t_grzl"_s),
+             QList<QVariantList>({{u"A"_s, u"张三"_s, 1}}));
+    // Once current, nothing more to add.
+    QCOMPARE(UpgradeSchema(connection), 0);
+}
+
+void TestSchema::upgradeOfLockedDatabaseAddsNothing() {
+    makeEarlierDatabase();
+    const std::chrono::milliseconds savedTimeout = TDbConnect::CommandTimeout();
+    TDbConnect::SetCommandTimeout(std::chrono::milliseconds(100));
+    {
+        DirectDatabase db;
+        QStringList before = schemaItems(db);
+        DirectDatabase other;
+        QVERIFY(other.exec(u"begin immediate"_s));
+        TDbConnect connection;
+        OpenLocalDatabase(connection);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, UpgradeSchema(connection));
+        QVERIFY(other.exec(u"rollback"_s));
+        QCOMPARE(schemaItems(db), before);
+    }
+    TDbConnect::SetCommandTimeout(savedTimeout);
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

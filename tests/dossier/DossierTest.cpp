@@ -1177,8 +1177,9 @@ void DossierTest::movingToAnotherApplicantAsks() {
     QCOMPARE(db.count(QStringLiteral("t_edu")), 1);
 }
 
-// The shown applicant goes into the chosen year with an edit made just before; the dossier
-// of the new year then opens with it and saves under the admission rules of that year.
+// The shown applicant goes into the chosen year with an edit made just before and the
+// examination's validity of the admission rules; the dossier of the new year then opens with
+// it and saves under the admission rules of that year.
 void DossierTest::carryForwardToTheNextYear() {
     Fixture fixture;
     storeApplicant(1, QStringLiteral("王五"), QStringLiteral("350102198001011233"),
@@ -1203,7 +1204,11 @@ void DossierTest::carryForwardToTheNextYear() {
     QCOMPARE(carried.size(), 1);
     QVERIFY(carried[0][0].toString() != hexId(1));
     QCOMPARE(carried[0][1].toString(), QStringLiteral("新地址1号"));
-    QVERIFY(carried[0][2].isNull());
+    // The examination's validity comes with the copy, worked out as the save worked it out.
+    const QVariant saved =
+        db.value(QStringLiteral("select f_ksyxendtime from t_grzl where f_id=?"), {hexId(1)});
+    QVERIFY(!saved.toString().isEmpty());
+    QCOMPARE(carried[0][2].toString(), saved.toString());
 
     LoginYear = next;
     fixture.env.prompter.messages.clear();

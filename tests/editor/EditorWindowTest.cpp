@@ -5,6 +5,7 @@
 #include "DocxDocument.h"
 #include "ModalDriver.h"
 #include "PasteEdit.h"
+#include "RefusedWrites.h"
 #include "SystemInfo.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFontComboBox>
 #include <QLabel>
@@ -156,6 +158,8 @@ private Q_SLOTS:
     void saveAsExportsAfterSave_data();
     void saveAsExportsAfterSave();
     void exportFailureIsReported();
+    void exportOnAFullDiskLeavesNoFile_data();
+    void exportOnAFullDiskLeavesNoFile();
     void sizeBox_data();
     void sizeBox();
     void fontDialogAppliesWholeFont();
@@ -567,10 +571,58 @@ void EditorWindowTest::exportFailureIsReported() {
     env->prompter.saveFilters.enqueue(u"标准Word文件(*.docx)"_s);
     Child<QToolButton>(window.get(), u"btnSaveAs"_s)->click();
     QCOMPARE(env->prompter.messages.size(), 1);
-    QCOMPARE(env->prompter.messages.first().text, u"存Word文件出错"_s);
+    QVERIFY2(env->prompter.messages.first().text.startsWith(u"存Word文件出错："_s),
+             qPrintable(env->prompter.messages.first().text));
     QCOMPARE(env->prompter.messages.first().caption, u"错误"_s);
     QCOMPARE(env->prompter.messages.first().flags & 0x0F, BoxFlags::Ok);
     QVERIFY(!QFile::exists(name));
+}
+
+// An export the disk refuses part-way (here: files may not grow beyond a few bytes) names
+// the cause; nothing is left under the chosen name and a file already there keeps its bytes.
+void EditorWindowTest::exportOnAFullDiskLeavesNoFile_data() {
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fileThereBefore");
+    for (const bool before : {false, true}) {
+        const char* const suffix = before ? ", over an earlier file" : "";
+        QTest::addRow("docx%s", suffix) << u"标准Word文件(*.docx)"_s << u"意见.docx"_s << before;
+        QTest::addRow("rtf%s", suffix) << u"Word文件(*.rtf)"_s << u"意见.rtf"_s << before;
+    }
+}
+
+void EditorWindowTest::exportOnAFullDiskLeavesNoFile() {
+    QFETCH(QString, filter);
+    QFETCH(QString, name);
+    QFETCH(bool, fileThereBefore);
+    selectMode(WindowModes::Recommendation);
+    const auto window = openEditor();
+    window->editor()->setHtml(u"<p><b>单位推荐意见</b></p><p>同意推荐。</p>"_s);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(name);
+    if (fileThereBefore) {
+        QFile earlier(file);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier export");
+    }
+    env->prompter.saveFileNames.enqueue(file);
+    env->prompter.saveFilters.enqueue(filter);
+    {
+        const FileSizeLimit limit(32);
+        if (!limit.active())
+            QSKIP("file sizes cannot be limited here");
+        window->ExportDocument();
+    }
+    QCOMPARE(env->prompter.messages.size(), 1);
+    const QString message = env->prompter.messages.first().text;
+    QVERIFY2(message.startsWith(u"存Word文件出错："_s) && message.size() > 9, qPrintable(message));
+    if (fileThereBefore) {
+        QFile earlier(file);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier export"));
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+             fileThereBefore ? QStringList{name} : QStringList());
 }
 
 void EditorWindowTest::sizeBox_data() {

@@ -262,12 +262,10 @@ private Q_SLOTS:
                  (QList<QVariantList>{{u"20060401"_s, u"专业"_s, 85.5}}));
     }
 
-    // Rows that cannot be stored (a date that is no date, an empty score, a statement the
-    // database refuses) are named in one message with their sheet and row; they stay marked
-    // and everything else, later sheets and page 0 included, is stored.
+    // Rows that cannot be stored for a reason of their own (a date that is no date, an empty
+    // score) are named in one message with their sheet and row; they stay marked and
+    // everything else, later sheets and page 0 included, is stored.
     void unstoredRowsAreNamedAndEverythingElseStored() {
-        QVERIFY(DirectDatabase().exec(u"create trigger refuse before insert on t_rzhyjb begin "
-                                      u"select raise(abort, 'refused'); end"_s));
         Tfrm_ps window;
         EditableListGrid* study = grid(window, u"dxStudy"_s);
         TypeIntoCell(*study, 0, 10, u"会计"_s);
@@ -286,24 +284,24 @@ private Q_SLOTS:
         QCOMPARE(env->prompter.messages.size(), 1);
         const QString message = env->prompter.messages[0].text;
         for (const QString& part :
-             {u"学习培训经历第1行"_s, u"2005-13-01"_s,
-              u"任现职后主要专业技术工作业绩登记（二）第1行"_s, u"考试成绩及答辩情况第1行"_s})
+             {u"学习培训经历第1行"_s, u"2005-13-01"_s, u"考试成绩及答辩情况第1行"_s})
             QVERIFY2(message.contains(part), qPrintable(message));
         QVERIFY(!message.contains(u"工作经历第"_s));
+        QVERIFY(!message.contains(u"（二）"_s));
         QCOMPARE(DirectDatabase().count(u"t_bursar"_s), 1);
+        QCOMPARE(DirectDatabase().count(u"t_rzhyjb"_s), 1);
         QCOMPARE(DirectDatabase().value(u"select f_mz from t_grzlother"_s).toString(), u"汉"_s);
         QCOMPARE(DirectDatabase().count(u"t_study"_s) + DirectDatabase().count(u"t_ksdb"_s), 0);
-        for (const EditableListGrid* list : {study, after, exams})
+        for (const EditableListGrid* list : {study, exams})
             QVERIFY(!list->marker(0).isEmpty());
-        QVERIFY(work->marker(0).isEmpty());
+        QVERIFY(work->marker(0).isEmpty() && after->marker(0).isEmpty());
         QVERIFY(window.Changed());
 
         // Mended, the rows go in at the next save.
         study->setCellText(0, 8, u"2005-12-01"_s);
         TypeIntoCell(*exams, 0, 11, u"90"_s);
-        QVERIFY(!window.SaveEvaluation());
-        QCOMPARE(env->prompter.messages.size(), 2);
-        QVERIFY(!env->prompter.messages[1].text.contains(u"学习培训经历"_s));
+        QVERIFY(window.SaveEvaluation());
+        QCOMPARE(env->prompter.messages.size(), 1);
         QCOMPARE(DirectDatabase().count(u"t_study"_s), 1);
         QCOMPARE(DirectDatabase().count(u"t_ksdb"_s), 1);
     }

@@ -2,10 +2,13 @@
 // education, the extra record through save and reload, the close question, keys, tool
 // buttons, clipboard commands, the photo and the dossier's button that opens the window.
 
+#include "EditableListGrid.h"
+#include "GridInput.h"
 #include "ModalDriver.h"
 #include "NumericEdit.h"
 #include "OptionalDateBox.h"
 #include "PhotoBox.h"
+#include "RefusedWrites.h"
 #include "SystemInfo.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -176,6 +179,7 @@ private Q_SLOTS:
     void highestEducation();
     void saveAndReloadKeepsValuesInStoredFormats();
     void missingRowIsCreatedAtSave();
+    void saveErrorIsReportedOnceAndKeepsChanges_data();
     void saveErrorIsReportedOnceAndKeepsChanges();
     void closeQuestion_data();
     void closeQuestion();
@@ -482,20 +486,46 @@ void EvaluationWindowTest::missingRowIsCreatedAtSave() {
     QCOMPARE(DirectDatabase().count(u"t_grzlother"_s), 1);
 }
 
+// A save the engine refuses (on the extra record, the last table written; on a database
+// another program holds; on a read-only file) stores no sheet and no part of the record,
+// keeps every mark and the changed state, and says why in one message that asks for no
+// change; the window stays open after Yes to the close question. Once the cause is gone the
+// same save stores everything.
+void EvaluationWindowTest::saveErrorIsReportedOnceAndKeepsChanges_data() {
+    QTest::addColumn<int>("refusal");
+    QTest::newRow("trigger on the extra record") << int(Refusal::Trigger);
+    QTest::newRow("locked by another program") << int(Refusal::Locked);
+    QTest::newRow("read-only file") << int(Refusal::ReadOnly);
+}
+
 void EvaluationWindowTest::saveErrorIsReportedOnceAndKeepsChanges() {
+    QFETCH(int, refusal);
     storeExtraRecord(QByteArray());
-    QVERIFY(DirectDatabase().exec(u"create trigger refuse before update on t_grzlother "
-                                  u"begin select raise(abort, 'row locked by test'); end"_s));
     Tfrm_ps window;
     typeInto(find<QLineEdit>(window, u"edtmz"_s), u"回"_s);
+    auto* study = find<EditableListGrid>(window, u"dxStudy"_s);
+    TypeIntoCell(*study, 0, 10, u"会计"_s);
+    auto* papers = find<EditableListGrid>(window, u"dxsubject"_s);
+    TypeIntoCell(*papers, 0, 8, u"论文"_s);
+    // The memo cell's editor stays open after Tab; ending it marks the row.
+    papers->FinishEditing();
+
+    RefusedWrite refused(Refusal(refusal), u"update on t_grzlother"_s);
+    if (!refused.active())
+        QSKIP("the database file cannot be made read-only here");
     QVERIFY(!window.SaveEvaluation());
     QCOMPARE(env->prompter.messages.size(), 1);
     const ScriptedPrompter::Message message = env->prompter.messages.first();
-    QVERIFY2(message.text.startsWith(u"以下内容没有保存："_s), qPrintable(message.text));
-    QVERIFY2(message.text.contains(u"基本情况"_s) && message.text.contains(u"row locked by test"_s),
-             qPrintable(message.text));
+    QVERIFY2(message.text.contains(refused.cause()), qPrintable(message.text));
+    QVERIFY2(!message.text.contains(u"修改"_s), qPrintable(message.text));
     QCOMPARE(message.caption, u"提示信息"_s);
     QCOMPARE(storedRecord(u"f_mz"_s).value(0).toString(), u"汉"_s);
+    QCOMPARE(DirectDatabase().count(u"t_study"_s) + DirectDatabase().count(u"t_lwjl"_s), 0);
+    for (const EditableListGrid* grid : {study, papers}) {
+        QCOMPARE(grid->marker(0), EditableListGrid::Added);
+        QCOMPARE(grid->storedIndex(0), QString());
+    }
+    QVERIFY(window.Dirty != 0);
     QVERIFY(window.Changed());
 
     // Yes to the close question with a save that fails again: the window stays open.
@@ -503,6 +533,14 @@ void EvaluationWindowTest::saveErrorIsReportedOnceAndKeepsChanges() {
     QVERIFY(!closeWindow(window));
     QCOMPARE(env->prompter.messages.size(), 3);
     QCOMPARE(env->prompter.messages[1].text, u"是否保存"_s);
+
+    refused.release();
+    QVERIFY(window.SaveEvaluation());
+    QCOMPARE(env->prompter.messages.size(), 3);
+    QCOMPARE(storedRecord(u"f_mz"_s).value(0).toString(), u"汉回"_s);
+    QCOMPARE(DirectDatabase().count(u"t_study"_s) + DirectDatabase().count(u"t_lwjl"_s), 2);
+    QVERIFY(!study->hasMarkedRows() && !papers->hasMarkedRows());
+    QCOMPARE(window.Dirty, quint8(0));
 }
 
 void EvaluationWindowTest::closeQuestion_data() {

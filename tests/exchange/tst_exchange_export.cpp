@@ -3,6 +3,9 @@
 // holds, the version row, and that a refused or failed export never leaves a file under
 // the final name.
 
+#include "AdmissionRules.h"
+#include "ApplicantCarryForward.h"
+#include "DossierCompleteness.h"
 #include "ExportFixture.h"
 #include "SubmissionExport.h"
 #include "SystemInfo.h"
@@ -73,6 +76,10 @@ private Q_SLOTS:
     void versionRow();
     void failureLeavesNothing_data();
     void failureLeavesNothing();
+    void cancelLeavesNothing_data();
+    void cancelLeavesNothing();
+    void carriedApplicantExportedWithoutOpening_data();
+    void carriedApplicantExportedWithoutOpening();
     void readOnlyTemplate();
     void stalePartFilesRemoved();
     void moreApplicantsThanTermsInOneExpression();
@@ -485,6 +492,73 @@ void ExportTest::failureLeavesNothing() {
     }
     QVERIFY2(startsWithFailure(fixture.env.prompter),
              qPrintable(fixture.env.prompter.texts().join(u" | ")));
+}
+
+void ExportTest::cancelLeavesNothing_data() {
+    QTest::addColumn<int>("afterSteps");
+    QTest::newRow("before the check") << 1;
+    QTest::newRow("after seven tables") << 9;
+    QTest::newRow("after the last table, before the commit") << 17;
+}
+
+// The user cancels in the progress window: no file, no partial file, one message saying so.
+void ExportTest::cancelLeavesNothing() {
+    QFETCH(int, afterSteps);
+    ExportFixture fixture;
+    fixture.addDossier(id(1), u"2005"_s, u"张三"_s);
+    fixture.addDossier(id(2), u"2005"_s, u"李四"_s);
+    fixture.env.prompter.cancelAfterSteps = afterSteps;
+
+    QVERIFY(!ExportSubmission({id(1), id(2)}, u"张三(1)"_s, fixture.chosenFolder()));
+
+    QCOMPARE(fixture.submissionFiles(), QStringList());
+    QCOMPARE(fixture.env.prompter.texts(), QStringList{u"已取消数据导出，没有生成导出文件。"_s});
+    QCOMPARE(fixture.env.prompter.progressSteps.size(), afterSteps);
+    QCOMPARE(fixture.env.prompter.progressSteps.last().total, 16);
+    QVERIFY(fixture.env.prompter.progressSteps.last().text.contains(u"2人"_s));
+}
+
+void ExportTest::carriedApplicantExportedWithoutOpening_data() {
+    QTest::addColumn<QString>("score");
+    QTest::addColumn<QString>("validityEnd"); // empty: the rules refuse the score
+    QTest::newRow("the rules hold") << u"72"_s << u"200612"_s;
+    QTest::newRow("score below the certificate's") << u"58"_s << QString();
+}
+
+// Carried into the next year and exported at once, without a save in between: the
+// examination's validity comes with the copy; where the rules refuse the stored certificate
+// and score, the export refuses and the completeness report names the rule.
+void ExportTest::carriedApplicantExportedWithoutOpening() {
+    QFETCH(QString, score);
+    QFETCH(QString, validityEnd);
+    ExportFixture fixture;
+    fixture.addDossier(id(1), u"2005"_s, u"张三"_s);
+    {
+        DirectDatabase local;
+        QVERIFY(local.exec(u"update t_grzl set f_hgzHao='JS0412345', f_result=?"_s, {score}));
+    }
+    const ApplicantCarryForward::Outcome outcome = ApplicantCarryForward::CarryForward(
+        {id(1)}, u"2006"_s, AdmissionRules::CarriedExamValidity);
+    QCOMPARE(outcome.copied.size(), 1);
+    const QString carried = outcome.copied.first().second;
+    fixture.env.prompter.progressSteps.clear();
+
+    const bool exported = ExportSubmission({carried}, u"张三(1)"_s, fixture.chosenFolder());
+    QCOMPARE(exported, !validityEnd.isEmpty());
+    if (exported) {
+        QVERIFY(fixture.env.prompter.messages.isEmpty());
+        DirectDatabase out(fixture.submissionFolder() + u"/张三.mdb"_s);
+        QCOMPARE(out.rows(u"select f_id,f_year,f_ksyxstarttime,f_ksyxendtime from t_grzl"_s),
+                 QList<QVariantList>({{carried, u"2006"_s, u"200401"_s, validityEnd}}));
+        return;
+    }
+    QVERIFY(fixture.env.prompter.texts().value(0).startsWith(Invalid));
+    QStringList reported;
+    for (const auto& item :
+         DossierCompleteness::CheckApplicants({carried}, u"2006"_s).value(0).missing)
+        reported.append(item.text);
+    QVERIFY2(reported.contains(u"考试成绩与考试合格证号不相符"_s),
+             qPrintable(reported.join(u" | "_s)));
 }
 
 // A template installed without write permission still gives a writable submission file.

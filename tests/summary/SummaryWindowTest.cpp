@@ -2,6 +2,7 @@
 #include "EditableListGrid.h"
 #include "GridInput.h"
 #include "ModalDriver.h"
+#include "RefusedWrites.h"
 #include "SummaryGrids.h"
 #include "SystemInfo.h"
 #include "TestDatabase.h"
@@ -362,18 +363,62 @@ private Q_SLOTS:
         QVERIFY(!window->isVisible());
     }
 
-    // A statement that fails keeps the window marked; the one message names the rows.
-    void failedRowsKeepTheWindowMarked() {
+    // A save the engine refuses (on the public notice, the last part written; on a database
+    // another program holds; on a read-only file) stores nothing of any sheet, keeps every
+    // mark and the changed state, and says why in one message that asks for no change. The
+    // same save succeeds once the cause is gone.
+    void refusedSaveStoresNothing_data() {
+        QTest::addColumn<int>("refusal");
+        QTest::newRow("trigger on the notice") << int(Refusal::Trigger);
+        QTest::newRow("locked by another program") << int(Refusal::Locked);
+        QTest::newRow("read-only file") << int(Refusal::ReadOnly);
+    }
+    void refusedSaveStoresNothing() {
+        QFETCH(int, refusal);
         auto window = open();
-        QVERIFY(DirectDatabase().exec(QStringLiteral("drop table t_award")));
-        auto* grid = find<EditableListGrid>(*window, QStringLiteral("dxrew"));
-        TypeIntoCell(*grid, 0, Awards::Name, QStringLiteral("先进会计工作者"));
+        auto* history = find<EditableListGrid>(*window, QStringLiteral("dxbursar"));
+        TypeIntoCell(*history, 0, History::Unit, QStringLiteral("甲公司"));
+        auto* awards = find<EditableListGrid>(*window, QStringLiteral("dxrew"));
+        TypeIntoCell(*awards, 0, Awards::Name, QStringLiteral("先进会计工作者"));
+        auto* duties = find<QTextEdit>(*window, QStringLiteral("redtofficething"));
+        duties->textCursor().insertText(QStringLiteral("主持决算"));
+        find<QLineEdit>(*window, QStringLiteral("edtgsdw"))->setText(QStringLiteral("本单位"));
+
+        RefusedWrite refused(Refusal(refusal), QStringLiteral("update of f_gsdw on t_grzl"));
+        if (!refused.active())
+            QSKIP("the database file cannot be made read-only here");
         QVERIFY(!window->SaveSummary());
-        QCOMPARE(env->prompter.texts(),
-                 QStringList{QStringLiteral("以下内容没有保存，请修改后重新保存：\n"
-                                            "专业获奖第1行：未能写入数据库")});
-        QCOMPARE(grid->marker(0), EditableListGrid::Added);
+        QCOMPARE(env->prompter.messages.size(), 1);
+        const QString message = env->prompter.messages[0].text;
+        QVERIFY2(message.contains(refused.cause()), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("修改")), qPrintable(message));
+        const auto nothingStored = [this] {
+            DirectDatabase db;
+            return db.count(QStringLiteral("t_bursar")) + db.count(QStringLiteral("t_award")) +
+                           db.count(QStringLiteral("t_checkyear")) ==
+                       0 &&
+                   rows(QStringLiteral("select f_officething,coalesce(f_gsdw,'') from t_grzl "
+                                       "where f_id=?")) ==
+                       QList<QVariantList>{{QString(), QString()}};
+        };
+        QVERIFY(nothingStored());
+        QCOMPARE(history->marker(0), EditableListGrid::Added);
+        QCOMPARE(history->storedIndex(0), QString());
+        QCOMPARE(awards->marker(0), EditableListGrid::Added);
+        QVERIFY(duties->document()->isModified());
+        QCOMPARE(find<QComboBox>(*window, QStringLiteral("cmbyear1"))->property("Tag").toInt(), 0);
         QVERIFY(window->isDirty());
+
+        refused.release();
+        QVERIFY(window->SaveSummary());
+        QCOMPARE(env->prompter.messages.size(), 1);
+        QVERIFY(!window->isDirty());
+        QVERIFY(!history->hasMarkedRows() && !awards->hasMarkedRows());
+        QCOMPARE(rows(QStringLiteral("select f_workdw from t_bursar where f_id=?")),
+                 (QList<QVariantList>{{QStringLiteral("甲公司")}}));
+        QCOMPARE(rows(QStringLiteral("select f_officething,f_gsdw from t_grzl where f_id=?")),
+                 (QList<QVariantList>{{QStringLiteral("主持决算"), QStringLiteral("本单位")}}));
+        QCOMPARE(DirectDatabase().count(QStringLiteral("t_checkyear")), 5);
     }
 
     void closingWithoutChangesAsksNothing() {

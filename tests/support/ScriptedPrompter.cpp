@@ -1,5 +1,34 @@
 #include "ScriptedPrompter.h"
 
+#include "OperationProgress.h"
+
+namespace {
+
+class ScriptedProgress : public ProgressView {
+public:
+    ScriptedProgress(ScriptedPrompter& prompter, const QString& caption)
+        : prompter_(prompter), caption_(caption) {}
+
+    void setStep(qint64 done, qint64 total, const QString& text) override {
+        prompter_.progressSteps.append({caption_, done, total, text});
+        ++steps_;
+    }
+
+    bool cancelRequested() override {
+        ++looks_;
+        return (prompter_.cancelAfterSteps >= 0 && steps_ >= prompter_.cancelAfterSteps) ||
+               (prompter_.cancelAfterLooks >= 0 && looks_ > prompter_.cancelAfterLooks);
+    }
+
+private:
+    ScriptedPrompter& prompter_;
+    QString caption_;
+    int steps_ = 0;
+    int looks_ = 0;
+};
+
+} // namespace
+
 int ScriptedPrompter::messageBox(const QString& text, const QString& caption, int flags) {
     messages.append({text, caption, flags});
     if (!answers.isEmpty())
@@ -42,4 +71,8 @@ QStringList ScriptedPrompter::texts() const {
     for (const Message& m : messages)
         result.append(m.text);
     return result;
+}
+
+std::unique_ptr<ProgressView> ScriptedPrompter::progress(const QString& caption) {
+    return std::make_unique<ScriptedProgress>(*this, caption);
 }

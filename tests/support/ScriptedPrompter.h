@@ -27,6 +27,19 @@ public:
     // Numbers returned by the number dialog, in turn; empty queue = cancelled.
     QQueue<int> numbers;
 
+    // A progress window's steps as the operation reported them.
+    struct ProgressStep {
+        QString caption;
+        qint64 done = 0;
+        qint64 total = 0;
+        QString text;
+    };
+    QList<ProgressStep> progressSteps;
+    // The user presses "取消" once the progress window has shown this many steps, or at its
+    // look after that many looks (-1: never).
+    int cancelAfterSteps = -1;
+    int cancelAfterLooks = -1;
+
     QList<Message> messages;
     QStringList dialogCaptions;
 
@@ -39,6 +52,7 @@ public:
     std::optional<QFont> font(const QFont& initial) override;
     std::optional<int> number(const QString& caption, const QString& label, int value, int minimum,
                               int maximum) override;
+    std::unique_ptr<ProgressView> progress(const QString& caption) override;
 
     QStringList texts() const;
 };

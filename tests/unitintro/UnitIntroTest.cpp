@@ -4,6 +4,7 @@
 
 #include "DocxDocument.h"
 #include "ModalDriver.h"
+#include "RefusedWrites.h"
 #include "SystemInfo.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void openedFromTheDossierByUnitCategory();
     void figureThatIsNoNumberIsNamedAndNothingStored_data();
     void figureThatIsNoNumberIsNamedAndNothingStored();
+    void failingStatementIsReportedAndValuesStay_data();
     void failingStatementIsReportedAndValuesStay();
     void closingAfterEditsAsks_data();
     void closingAfterEditsAsks();
@@ -288,18 +290,41 @@ void UnitIntroTest::figureThatIsNoNumberIsNamedAndNothingStored() {
     QCOMPARE(box(*window, u"edtjzc"_s)->text(), u"8"_s);
 }
 
+// A save the engine refuses (a trigger, a database another program holds, a read-only file)
+// stores nothing, keeps the values and the changed state, and names the cause without asking
+// for changes; the same save succeeds once the cause is gone.
+void UnitIntroTest::failingStatementIsReportedAndValuesStay_data() {
+    QTest::addColumn<int>("refusal");
+    QTest::newRow("trigger") << int(Refusal::Trigger);
+    QTest::newRow("locked by another program") << int(Refusal::Locked);
+    QTest::newRow("read-only file") << int(Refusal::ReadOnly);
+}
+
 void UnitIntroTest::failingStatementIsReportedAndValuesStay() {
+    QFETCH(int, refusal);
     Fixture fixture;
     storeRow({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, u"其他"_s);
     const auto window = openWindow();
-    QVERIFY(DirectDatabase().exec(u"drop table t_cointrod"_s));
     box(*window, u"edtzcje"_s)->setText(u"99"_s);
     box(*window, u"edtzcje"_s)->setModified(true);
+    RefusedWrite refused(Refusal(refusal), u"update of f_assettotal on t_cointrod"_s);
+    if (!refused.active())
+        QSKIP("the database file cannot be made read-only here");
     QVERIFY(!window->SaveIntroduction());
-    QCOMPARE(fixture.env.prompter.texts(), QStringList{u"单位简介保存失败，请检查后重新保存！"_s});
+    const QStringList texts = fixture.env.prompter.texts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts[0].contains(refused.cause()), qPrintable(texts[0]));
+    QVERIFY2(!texts[0].contains(u"修改"_s) && !texts[0].contains(u"检查"_s), qPrintable(texts[0]));
+    QCOMPARE(storedRows().value(0).value(1).toDouble(), 1.0);
     QCOMPARE(box(*window, u"edtzcje"_s)->text(), u"99"_s);
     QVERIFY(window->rowExists());
     QVERIFY(window->isChanged());
+
+    refused.release();
+    QVERIFY(window->SaveIntroduction());
+    QCOMPARE(storedRows().value(0).value(1).toDouble(), 99.0);
+    QVERIFY(!window->isChanged());
+    QCOMPARE(fixture.env.prompter.messages.size(), 1);
 }
 
 void UnitIntroTest::closingAfterEditsAsks_data() {

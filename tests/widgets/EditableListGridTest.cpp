@@ -1,6 +1,7 @@
 #include "EditableListGrid.h"
 #include "GridInput.h"
 #include "Helpers.h"
+#include "RecordSetCustom.h"
 #include "SystemInfo.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -69,6 +70,16 @@ QList<QVariantList> storedRows(
         QStringLiteral("select %1 from t_bursar order by f_index").arg(columns));
 }
 
+// The grid's marked rows saved on their own: written in one transaction and taken over by
+// the grid after the commit. Returns the rows left out.
+QList<RowFailure> storeRows(EditableListGrid& grid) {
+    RowsWritten written;
+    WriteInTransaction(
+        [&](TDbConnect& connection) { written = grid.WriteRows(connection, Applicant, Year); });
+    grid.AcceptWritten(written);
+    return written.leftOut;
+}
+
 } // namespace
 
 class EditableListGridTest : public QObject {
@@ -123,7 +134,7 @@ private Q_SLOTS:
         TypeIntoCell(grid, 0, HistoryList::Unit, QStringLiteral("O'Neil & Co"));
         QCOMPARE(grid.marker(0), EditableListGrid::Added);
         QCOMPARE(marked.size(), 1);
-        QVERIFY(grid.StoreRows(Applicant, Year).isEmpty());
+        QVERIFY(storeRows(grid).isEmpty());
 
         QCOMPARE(grid.marker(0), QString());
         QCOMPARE(grid.storedIndex(0), QString::number(expected));
@@ -162,7 +173,7 @@ private Q_SLOTS:
         QCOMPARE(grid.marker(1), QString());
         TypeIntoCell(grid, 0, HistoryList::Work, QStringLiteral("税务"));
         TypeIntoCell(grid, 0, HistoryList::End, QStringLiteral("2006-01-31"));
-        QVERIFY(grid.StoreRows(Applicant, Year).isEmpty());
+        QVERIFY(storeRows(grid).isEmpty());
 
         // f_bursar is not among the update's values: what was stored there stays.
         const QList<QVariantList> rows = storedRows();
@@ -179,7 +190,7 @@ private Q_SLOTS:
         EditableListGrid grid(HistoryList::layout(), HistoryList::store());
         TypeIntoCell(grid, 0, HistoryList::Unit, QStringLiteral("x', f_year='1999"));
         TypeIntoCell(grid, 0, HistoryList::Work, QStringLiteral("it's"));
-        QVERIFY(grid.StoreRows(Applicant, Year).isEmpty());
+        QVERIFY(storeRows(grid).isEmpty());
         const QList<QVariantList> rows = storedRows(QStringLiteral("f_year,f_workdw,f_bursar"));
         QCOMPARE(rows, (QList<QVariantList>{
                            {Year, QStringLiteral("x', f_year='1999"), QStringLiteral("it’s")}}));
@@ -197,7 +208,7 @@ private Q_SLOTS:
         TypeIntoCell(grid, 0, HistoryList::Unit, QStringLiteral("乙"));
         TypeIntoCell(grid, grid.AddRow(), HistoryList::Unit, QStringLiteral("丙"));
 
-        const QList<RowFailure> failures = grid.StoreRows(Applicant, Year);
+        const QList<RowFailure> failures = storeRows(grid);
         QCOMPARE(failures.size(), 1);
         QCOMPARE(failures[0].row, 0);
         QCOMPARE(
@@ -218,7 +229,7 @@ private Q_SLOTS:
         auto* editor = qobject_cast<QLineEdit*>(grid.indexWidget(cell));
         QVERIFY(editor);
         editor->setText(QStringLiteral("甲"));
-        QVERIFY(grid.StoreRows(Applicant, Year).isEmpty());
+        QVERIFY(storeRows(grid).isEmpty());
         QCOMPARE(storedRows(QStringLiteral("f_workdw")),
                  (QList<QVariantList>{{QStringLiteral("甲")}}));
     }
@@ -228,11 +239,43 @@ private Q_SLOTS:
         QVERIFY(DirectDatabase().exec(QStringLiteral("drop table t_bursar")));
         EditableListGrid grid(HistoryList::layout(), HistoryList::store());
         TypeIntoCell(grid, 0, HistoryList::Unit, QStringLiteral("甲"));
-        const QList<RowFailure> failures = grid.StoreRows(Applicant, Year);
-        QCOMPARE(failures.size(), 1);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, storeRows(grid));
         QCOMPARE(grid.marker(0), EditableListGrid::Added);
         QCOMPARE(grid.storedIndex(0), QString());
         QVERIFY(grid.hasMarkedRows());
+    }
+
+    // The engine refusing a later row undoes the rows written before it in the same
+    // transaction, and the grid keeps every marker and index for the next save.
+    void refusedRowUndoesTheRowsBeforeIt() {
+        DirectDatabase db;
+        QVERIFY(db.exec(QStringLiteral("insert into t_bursar(f_id,f_year,f_index,f_workdw) "
+                                       "values(?,'2008',6,'甲')"),
+                        {Applicant}));
+        QVERIFY(db.exec(QStringLiteral("create trigger refuse before insert on t_bursar "
+                                       "begin select raise(abort,'不接受新行'); end")));
+        EditableListGrid grid(HistoryList::layout(), HistoryList::store());
+        QVERIFY(grid.LoadApplicant(Applicant));
+        TypeIntoCell(grid, 0, HistoryList::Unit, QStringLiteral("乙"));
+        TypeIntoCell(grid, grid.AddRow(), HistoryList::Unit, QStringLiteral("丙"));
+        try {
+            storeRows(grid);
+            QFAIL("the refused insert was not reported");
+        } catch (const DatabaseError& error) {
+            QCOMPARE(error.message(), QStringLiteral("不接受新行"));
+        }
+        QCOMPARE(storedRows(QStringLiteral("f_workdw")),
+                 (QList<QVariantList>{{QStringLiteral("甲")}}));
+        QCOMPARE(grid.marker(0), EditableListGrid::Updated);
+        QCOMPARE(grid.marker(1), EditableListGrid::Added);
+        QCOMPARE(grid.storedIndex(1), QString());
+
+        QVERIFY(db.exec(QStringLiteral("drop trigger refuse")));
+        QVERIFY(storeRows(grid).isEmpty());
+        QVERIFY(!grid.hasMarkedRows());
+        QCOMPARE(grid.storedIndex(1), QStringLiteral("7"));
+        QCOMPARE(storedRows(QStringLiteral("f_workdw")),
+                 (QList<QVariantList>{{QStringLiteral("乙")}, {QStringLiteral("丙")}}));
     }
 
     // A score is written bare and must be a number.
@@ -262,7 +305,7 @@ private Q_SLOTS:
         const int added = grid.AddRow();
         QCOMPARE(added, 3);
         QCOMPARE(grid.cellText(added, grid.sequenceColumn()), QStringLiteral("4"));
-        QVERIFY(grid.StoreRows(Applicant, Year).isEmpty());
+        QVERIFY(storeRows(grid).isEmpty());
         QCOMPARE(db.count(QStringLiteral("t_bursar")), 3);
         grid.setCurrentCell(1, HistoryList::Unit);
         QVERIFY(grid.DeleteFocusedRow(Applicant));
@@ -279,8 +322,28 @@ private Q_SLOTS:
 
         grid.setCurrentCell(2, HistoryList::Unit);
         QVERIFY(grid.DeleteFocusedRow(Applicant));
-        QVERIFY(grid.StoreRows(Applicant, Year).isEmpty());
+        QVERIFY(storeRows(grid).isEmpty());
         QCOMPARE(db.count(QStringLiteral("t_bursar")), 2);
+        QVERIFY(env->prompter.messages.isEmpty());
+    }
+
+    // A stored row the database will not delete stays in the grid, and one message says why.
+    void refusedDeleteKeepsTheRow() {
+        DirectDatabase db;
+        QVERIFY(db.exec(QStringLiteral("insert into t_bursar(f_id,f_year,f_index,f_workdw) "
+                                       "values(?,'2008',6,'甲')"),
+                        {Applicant}));
+        QVERIFY(db.exec(QStringLiteral("create trigger keep before delete on t_bursar "
+                                       "begin select raise(abort,'经历不能删除'); end")));
+        EditableListGrid grid(HistoryList::layout(), HistoryList::store());
+        QVERIFY(grid.LoadApplicant(Applicant));
+        grid.setCurrentCell(0, HistoryList::Unit);
+        QVERIFY(!grid.DeleteFocusedRow(Applicant));
+        QCOMPARE(grid.rowCount(), 1);
+        QCOMPARE(grid.storedIndex(0), QStringLiteral("6"));
+        QCOMPARE(env->prompter.texts(),
+                 QStringList{QStringLiteral("这一行没有删除：经历不能删除")});
+        QCOMPARE(db.count(QStringLiteral("t_bursar")), 1);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "DocxDocument.h"
 #include "Fixture.h"
 #include "RecordingDocument.h"
+#include "RefusedWrites.h"
 #include "SystemInfo.h"
 #include "TestEnvironment.h"
 
@@ -83,6 +84,8 @@ private Q_SLOTS:
     void failureIsReportedAndLeavesTheChosenName_data();
     void failureIsReportedAndLeavesTheChosenName();
     void unwritableTargetIsReported();
+    void fullDiskLeavesNoFile_data();
+    void fullDiskLeavesNoFile();
     void secondRunReplacesTheShownDocument();
     void releaseForgetsTheShownDocument();
 
@@ -320,6 +323,42 @@ void WordTemplateTest::unwritableTargetIsReported() {
     QVERIFY(viewer->shown.isEmpty());
     QVERIFY(app.isEmpty());
     QVERIFY(!QFileInfo::exists(file));
+}
+
+// A disk that refuses the document part-way (here: files may not grow beyond a few bytes,
+// so even a document that fits in the write buffer fails when it is flushed) is reported with
+// its cause; nothing is left under the chosen name, a file the user agreed to overwrite keeps
+// its bytes, and nothing is shown.
+void WordTemplateTest::fullDiskLeavesNoFile_data() {
+    QTest::addColumn<bool>("fileThereBefore");
+    QTest::newRow("new file") << false;
+    QTest::newRow("file the user agreed to overwrite") << true;
+}
+
+void WordTemplateTest::fullDiskLeavesNoFile() {
+    QFETCH(bool, fileThereBefore);
+    const QString file = outputFolder + u"report.DOCX"_qs;
+    if (fileThereBefore) {
+        QVERIFY(WriteAll(file, "earlier document"));
+        env->prompter.answers.enqueue(BoxAnswer::Yes);
+    }
+    env->prompter.saveFileNames.enqueue(outputFolder + u"report"_qs);
+    WordApp app;
+    {
+        const FileSizeLimit limit(64);
+        if (!limit.active())
+            QSKIP("file sizes cannot be limited here");
+        MakeWordFromTemplate(app, WordTemplates::Summary, u"张三"_qs, WriteName);
+    }
+    const QString report = env->prompter.messages.last().text;
+    const QString start = u"生成Word文件"_qs + file + u"失败：文件"_qs + file + u"无法写入："_qs;
+    QVERIFY2(report.startsWith(start) && report.size() > start.size(), qPrintable(report));
+    QVERIFY(viewer->shown.isEmpty());
+    QVERIFY(app.isEmpty());
+    if (fileThereBefore)
+        QCOMPARE(ReadAll(file), QByteArray("earlier document"));
+    QCOMPARE(QDir(outputFolder).entryList(QDir::Files),
+             fileThereBefore ? QStringList{u"report.DOCX"_qs} : QStringList());
 }
 
 void WordTemplateTest::secondRunReplacesTheShownDocument() {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The synthetic dossiers the benchmarks work on.
+
+// The identifier of the n-th applicant: 32 hexadecimal digits.
+QString BenchApplicantId(int n);
+
+// Fills the database at path with count complete applicants of 2005: one row in every
+// applicant table (three in the tables of numbered rows), every column filled (rich texts of
+// a few KB with a zero byte, distinct card numbers, a pass certificate and score the admission
+// rules accept). Raises DatabaseError.
+void FillBenchDossiers(const QString& path, int count);
+
+// Points the program at a new program folder inside folder with a local database of count
+// applicants (FillBenchDossiers) and, withTemplate, the empty submission template. Prints the
+// reason and returns false when it cannot.
+bool PrepareBenchProgram(const QString& folder, int count, bool withTemplate);
+
+// "[RUNS] [SIZE...]": the runs (5 unless given) and the sizes (defaultSizes unless given);
+// no sizes when one is not a positive number.
+struct BenchArguments {
+    int runs = 5;
+    QList<int> sizes;
+};
+BenchArguments ParseBenchArguments(QStringList arguments, const QList<int>& defaultSizes);
