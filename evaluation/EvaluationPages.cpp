@@ -199,6 +199,8 @@ QWidget* Tfrm_ps::buildToolBar() {
                        QStringLiteral("保存(ctrl+s)"), QStyle::SP_DialogSaveButton);
     tbutsaveas = addButton(QStringLiteral("tbutsaveas"), QStringLiteral("存Word"),
                            QStringLiteral("存Word"), QStyle::SP_FileDialogDetailedView);
+    tbutsavepdf = addButton(QStringLiteral("tbutsavepdf"), QStringLiteral("存PDF"),
+                            QStringLiteral("存PDF"), QStyle::SP_FileDialogDetailedView);
     bar->addSeparator();
     tbutadd = addButton(QStringLiteral("tbutadd"), QStringLiteral("插入"),
                         QStringLiteral("插入一行"), QStyle::SP_FileDialogNewFolder);
@@ -240,6 +242,7 @@ QWidget* Tfrm_ps::buildToolBar() {
     connect(c_save, &QToolButton::clicked, this, &Tfrm_ps::c_saveClick);
     connect(actsave, &QAction::triggered, this, &Tfrm_ps::actsaveExecute);
     connect(tbutsaveas, &QToolButton::clicked, this, &Tfrm_ps::tbutsaveasClick);
+    connect(tbutsavepdf, &QToolButton::clicked, this, &Tfrm_ps::tbutsavepdfClick);
     connect(tbutadd, &QToolButton::clicked, this, &Tfrm_ps::tbutaddClick);
     connect(Tbutdel, &QToolButton::clicked, this, &Tfrm_ps::TbutdelClick);
     connect(tbutcut, &QToolButton::clicked, this, &Tfrm_ps::tbutcutClick);

@@ -215,14 +215,19 @@ void Tfrm_ps::c_tolexitClick() {
 }
 
 void Tfrm_ps::tbutsaveasClick() {
-    const QList<UnprintedItem> unprinted = EvaluationForm::Unprinted(EvaluationValues(*this));
-    if (!ConfirmUnprinted(unprinted)) {
-        GoToUnprinted(this, rzpg, unprinted.first());
-        return;
-    }
-    MakeWordFromTemplate(
-        wordApp_, WordTemplates::Evaluation,
+    makeDocument(DocumentFormat::Word);
+}
+
+void Tfrm_ps::tbutsavepdfClick() {
+    makeDocument(DocumentFormat::Pdf);
+}
+
+void Tfrm_ps::makeDocument(DocumentFormat format) {
+    MakeFormDocument(
+        format, wordApp_, WordTemplates::Evaluation,
         DefaultDocumentName(edtname->text(), DocumentForms::Evaluation),
+        EvaluationForm::Unprinted(EvaluationValues(*this)),
+        [this](const UnprintedItem& item) { GoToUnprinted(this, rzpg, item); },
         [this](WordDocument& document) { FillEvaluationDocument(*this, document); });
 }
 

@@ -84,6 +84,7 @@ public Q_SLOTS:
     void actsaveExecute();
     void c_tolexitClick();
     void tbutsaveasClick();
+    void tbutsavepdfClick();
     void tbutaddClick();
     void TbutdelClick();
     void NaddnewClick();
@@ -118,6 +119,7 @@ private:
         QString column;
     };
 
+    void makeDocument(DocumentFormat format);
     void buildUi();
     QWidget* buildToolBar();
     QWidget* buildBasicPage();
@@ -145,6 +147,7 @@ private:
     QLabel* labPages = nullptr;
     QToolButton* c_save = nullptr;
     QToolButton* tbutsaveas = nullptr;
+    QToolButton* tbutsavepdf = nullptr;
     QToolButton* tbutadd = nullptr;
     QToolButton* Tbutdel = nullptr;
     QToolButton* tbutcut = nullptr;

@@ -158,6 +158,8 @@ QWidget* Tfrm_single::buildToolBar() {
                        QStyle::SP_DialogApplyButton, this, &Tfrm_single::tbutpasteClick);
     bar->addButton(QStringLiteral("tbutsaveas"), QStringLiteral("存Word"), QStringLiteral("存Word"),
                    QStyle::SP_FileIcon, this, &Tfrm_single::tbutsaveasClick);
+    bar->addButton(QStringLiteral("tbutsavepdf"), QStringLiteral("存PDF"), QStringLiteral("存PDF"),
+                   QStyle::SP_FileIcon, this, &Tfrm_single::tbutsavepdfClick);
     bar->addButton(QStringLiteral("c_tolexit"), QStringLiteral("退出"), QStringLiteral("返回"),
                    QStyle::SP_DialogCloseButton, this, &Tfrm_single::c_tolexitClick);
     bar->row()->addStretch(1);
@@ -659,14 +661,20 @@ void Tfrm_single::tbutpasteClick() {
 }
 
 void Tfrm_single::tbutsaveasClick() {
-    const QList<UnprintedItem> unprinted = SummaryForm::Unprinted(SummaryValues(*this));
-    if (!ConfirmUnprinted(unprinted)) {
-        GoToUnprinted(this, rzpg, unprinted.first());
-        return;
-    }
-    MakeWordFromTemplate(WordApp_, WordTemplates::Summary,
-                         DefaultDocumentName(edtname->text(), DocumentForms::Summary),
-                         [this](WordDocument& document) { FillSummaryDocument(*this, document); });
+    makeDocument(DocumentFormat::Word);
+}
+
+void Tfrm_single::tbutsavepdfClick() {
+    makeDocument(DocumentFormat::Pdf);
+}
+
+void Tfrm_single::makeDocument(DocumentFormat format) {
+    MakeFormDocument(
+        format, WordApp_, WordTemplates::Summary,
+        DefaultDocumentName(edtname->text(), DocumentForms::Summary),
+        SummaryForm::Unprinted(SummaryValues(*this)),
+        [this](const UnprintedItem& item) { GoToUnprinted(this, rzpg, item); },
+        [this](WordDocument& document) { FillSummaryDocument(*this, document); });
 }
 
 void Tfrm_single::dxBursarEdited(int) {

@@ -55,6 +55,7 @@ public Q_SLOTS:
     void tbutcopyClick();
     void tbutpasteClick();
     void tbutsaveasClick();
+    void tbutsavepdfClick();
     void ActionList2Update();
     void dxBursarEdited(int row);
     void dxrewEdited(int row);
@@ -63,6 +64,7 @@ public Q_SLOTS:
     void reject() override;
 
 private:
+    void makeDocument(DocumentFormat format);
     friend void FillSummaryDocument(const Tfrm_single& window, class WordDocument& document);
     friend SummaryForm::Values SummaryValues(const Tfrm_single& window);
 
