@@ -59,16 +59,14 @@ void DeleteApplicant(TDbConnect& connection, const QString& applicantId) {
                            QStringLiteral(" where f_id=") + QuotedValue(applicantId));
 }
 
-bool RemoveApplicant(const QString& applicantId) {
-    TDbConnect connection;
+bool RemoveApplicant(const QString& applicantId, QString* failure) {
     try {
-        OpenLocalDatabase(connection);
-        connection.BeginUnlessInContext();
-        DeleteApplicant(connection, applicantId);
-        connection.CommitUnlessInContext();
+        WriteInTransaction(
+            [&applicantId](TDbConnect& connection) { DeleteApplicant(connection, applicantId); });
         return true;
-    } catch (const DatabaseError&) {
-        connection.RollbackUnlessInContext();
+    } catch (const DatabaseError& error) {
+        if (failure)
+            *failure = error.message();
         return false;
     }
 }

@@ -34,5 +34,6 @@ int ExecuteWithIndex(TDbConnect& connection, const QString& statement, int subst
 void DeleteApplicant(TDbConnect& connection, const QString& applicantId);
 
 // Deletes the applicant in one transaction on a connection of its own: true when every
-// delete took effect, false (and nothing deleted) otherwise. Nothing is shown.
-bool RemoveApplicant(const QString& applicantId);
+// delete took effect, false (and nothing deleted) otherwise. Nothing is shown; when failure
+// is given it receives the reason, as ExecSql gives it.
+bool RemoveApplicant(const QString& applicantId, QString* failure = nullptr);

@@ -24,8 +24,11 @@ void Tfrm_grzl::c_toldelClick() {
                    .arg(name, card),
                QStringLiteral("提示信息"), BoxFlags::YesNo) != BoxAnswer::Yes)
         return;
-    if (!RemoveApplicant(CurrentId))
+    if (QString failure; !RemoveApplicant(CurrentId, &failure)) {
+        AskBox(QStringLiteral("资料没有删除：") + failure, QStringLiteral("提示信息"),
+               BoxFlags::Ok);
         return;
+    }
     SyncListRow(2);
     if (ApplicantList.IsEmpty())
         SetNavState(1);

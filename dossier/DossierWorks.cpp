@@ -272,12 +272,17 @@ void Tfrm_grzl::DeleteWorksRow(int kind) {
     const int row = grid->focusedRow();
     if (row < 0)
         return;
+    QString failure;
     if (ExecSql(DeleteSql(QStringLiteral("t_art"),
                           QStringLiteral(" and f_id=") + QuotedValue(CurrentId) +
                               QStringLiteral(" and f_index=") +
                               BareNumber(grid->cellText(row, Works::Index).trimmed()) +
-                              QStringLiteral(" and f_bj=") + QuotedValue(QString::number(kind)))))
+                              QStringLiteral(" and f_bj=") + QuotedValue(QString::number(kind))),
+                &failure))
         grid->removeRow(row);
+    else
+        AskBox(QStringLiteral("这一行没有删除：") + failure, QStringLiteral("提示信息"),
+               BoxFlags::Ok);
 }
 
 void Tfrm_grzl::ClickAddRow() {

@@ -711,15 +711,13 @@ void Tfrm_grzl::ClearDossier() {
 }
 
 bool Tfrm_grzl::SaveDossier(int mode) {
-    const QString failed = QStringLiteral("个人资料保存失败，请检查后重新保存！");
     // A database another program holds is reported as such, not as the empty pick lists
     // it left behind.
     try {
         TDbConnect probe;
         OpenLocalDatabase(probe);
     } catch (const DatabaseError& error) {
-        AskBox(failed + QLatin1Char('\n') + error.message(), QStringLiteral("提示信息"),
-               BoxFlags::Ok);
+        ReportSave({}, error.message(), QString(), QStringLiteral("提示信息"));
         return false;
     }
     if (!ValidateDossier(mode))
@@ -767,8 +765,7 @@ bool Tfrm_grzl::SaveDossier(int mode) {
         // new.
         CurrentId = previousId;
         busy.reset();
-        AskBox(failed + QLatin1Char('\n') + error.message(), QStringLiteral("提示信息"),
-               BoxFlags::Ok);
+        ReportSave({}, error.message(), QString(), QStringLiteral("提示信息"));
         return false;
     }
     SyncListRow(mode);

@@ -452,7 +452,7 @@ void DossierTest::failingPartStoresNothing() {
 
     QCOMPARE(db.rows(everything), storedBefore);
     QCOMPARE(fixture.env.prompter.texts(),
-             QStringList({QStringLiteral("个人资料保存失败，请检查后重新保存！\nrefused")}));
+             QStringList({QStringLiteral("保存失败，本次的内容都没有保存。原因：refused")}));
     QCOMPARE(window.saveMode(), modeBefore);
     QCOMPARE(CurrentId, idBefore);
     QCOMPARE(find<QLineEdit>(window, "edtname")->text(), QStringLiteral("新名字"));
@@ -483,7 +483,7 @@ void DossierTest::lockedDatabaseReportedOnce() {
         QVERIFY(!window.SaveDossier(window.saveMode()));
         QCOMPARE(fixture.env.prompter.texts(),
                  QStringList(
-                     {locked, QStringLiteral("个人资料保存失败，请检查后重新保存！\n") + locked}));
+                     {locked, QStringLiteral("保存失败，本次的内容都没有保存。原因：") + locked}));
         QVERIFY(other.exec(QStringLiteral("rollback")));
     }
     TDbConnect::SetCommandTimeout(saved);
@@ -801,9 +801,20 @@ void DossierTest::deletingTheOnlyApplicant() {
     QCOMPARE(window.saveMode(), 1);
     QCOMPARE(DirectDatabase().count(QStringLiteral("t_grzl")), 1);
 
+    // A delete the database refuses keeps the dossier and says why.
+    QVERIFY(DirectDatabase().exec(QStringLiteral("create trigger keep before delete on t_edu "
+                                                 "begin select raise(abort,'学历不能删除'); end")));
     fixture.env.prompter.answers.enqueue(BoxAnswer::Yes);
     find<QToolButton>(window, "c_toldel")->click();
-    QCOMPARE(fixture.env.prompter.messages.size(), 2);
+    QCOMPARE(fixture.env.prompter.texts().last(), QStringLiteral("资料没有删除：学历不能删除"));
+    QCOMPARE(window.saveMode(), 1);
+    QCOMPARE(DirectDatabase().count(QStringLiteral("t_grzl")), 1);
+    QVERIFY(DirectDatabase().exec(QStringLiteral("drop trigger keep")));
+    fixture.env.prompter.messages.clear();
+
+    fixture.env.prompter.answers.enqueue(BoxAnswer::Yes);
+    find<QToolButton>(window, "c_toldel")->click();
+    QCOMPARE(fixture.env.prompter.messages.size(), 1);
     QCOMPARE(window.saveMode(), 0);
     QCOMPARE(window.navState(), 1);
     QVERIFY(CurrentId.isEmpty());
@@ -1036,6 +1047,14 @@ void DossierTest::deleteWorksRowAtOnce() {
     DirectDatabase db;
     QCOMPARE(db.value(QStringLiteral("select count(*) from t_art where f_bj='2'")).toInt(), 2);
     articles->setCurrentCell(0, Works::Title);
+    // A delete the database refuses keeps the row and says why.
+    QVERIFY(db.exec(QStringLiteral("create trigger keep before delete on t_art "
+                                   "begin select raise(abort,'作品不能删除'); end")));
+    find<QPushButton>(window, "wzDel")->click();
+    QCOMPARE(articles->rowCount(), 2);
+    QCOMPARE(fixture.env.prompter.texts(),
+             QStringList{QStringLiteral("这一行没有删除：作品不能删除")});
+    QVERIFY(db.exec(QStringLiteral("drop trigger keep")));
     find<QPushButton>(window, "wzDel")->click();
     QCOMPARE(articles->rowCount(), 1);
     QCOMPARE(db.rows(QStringLiteral("select f_subject from t_art where f_bj='2'")),

@@ -404,6 +404,7 @@ void WordTemplateTest::fullDiskLeavesNoFile() {
             QSKIP("file sizes cannot be limited here");
         MakeWordFromTemplate(app, WordTemplates::Summary, u"张三"_qs, WriteName);
     }
+    QCOMPARE(env->prompter.messages.size(), fileThereBefore ? 2 : 1);
     const QString report = env->prompter.messages.last().text;
     const QString start = u"生成Word文件"_qs + file + u"失败：文件"_qs + file + u"无法写入："_qs;
     QVERIFY2(report.startsWith(start) && report.size() > start.size(), qPrintable(report));
