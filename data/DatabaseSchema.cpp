@@ -17,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <functional>
 
 namespace {
 
@@ -60,9 +61,9 @@ void addLocalColumns(QSqlDatabase& db) {
     }
 }
 
-// Runs work in one transaction on a connection of its own to the file at path; the
-// connection is gone when this returns.
-template <typename Work> void inTransaction(const QString& path, Work work) {
+// Runs work in one transaction on the database file at path, through a connection of its
+// own; the connection is gone when this returns.
+void inTransaction(const QString& path, const std::function<void(QSqlDatabase&)>& work) {
     static QAtomicInteger<quint64> counter;
     const QString name = QStringLiteral("ledgerev-create-%1").arg(counter.fetchAndAddRelaxed(1));
     QString failure;
@@ -90,16 +91,37 @@ template <typename Work> void inTransaction(const QString& path, Work work) {
         throw DatabaseError(failure);
 }
 
-// Fills the new file at path through a connection of its own; the connection is gone
-// when this returns.
-void fillDatabase(const QString& path, DatabaseContent content) {
-    inTransaction(path, [content](QSqlDatabase& db) {
-        runScript(db, SchemaScript());
-        if (content == DatabaseContent::WithCodeTables) {
-            runScript(db, CodeTablesScript());
-            addLocalColumns(db);
-        }
+// Runs the scripts on the database file at path in one transaction.
+void fillDatabase(const QString& path, const QStringList& scripts) {
+    inTransaction(path, [&scripts](QSqlDatabase& db) {
+        for (const QString& script : scripts)
+            runScript(db, script);
     });
+}
+
+// Builds a new database file under a temporary name in its folder and puts it in place only
+// when complete, so a failure leaves nothing under the final name; an existing file is
+// never touched.
+void buildDatabaseFile(const QString& path, const std::function<void(const QString&)>& build) {
+    const QFileInfo target(path);
+    if (target.exists())
+        throw DatabaseError(QStringLiteral("数据库文件“%1”已存在。").arg(path));
+    if (!QDir().mkpath(target.absolutePath()))
+        throw DatabaseError(QStringLiteral("无法建立文件夹“%1”。").arg(target.absolutePath()));
+    const QString temporary = target.absoluteFilePath() + QStringLiteral(".") +
+                              QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
+    try {
+        build(temporary);
+    } catch (const DatabaseError&) {
+        QFile::remove(temporary);
+        throw;
+    }
+    // QFile::rename never replaces an existing file, so a file that appeared meanwhile
+    // is kept.
+    if (!QFile::rename(temporary, target.absoluteFilePath())) {
+        QFile::remove(temporary);
+        throw DatabaseError(QStringLiteral("无法建立数据库文件“%1”。").arg(path));
+    }
 }
 
 // The column definitions of a "create table name (...)" statement, each as written.
@@ -145,25 +167,26 @@ QString CodeTablesScript() {
 }
 
 void CreateDatabaseFile(const QString& path, DatabaseContent content) {
-    const QFileInfo target(path);
-    if (target.exists())
-        throw DatabaseError(QStringLiteral("数据库文件“%1”已存在。").arg(path));
-    if (!QDir().mkpath(target.absolutePath()))
-        throw DatabaseError(QStringLiteral("无法建立文件夹“%1”。").arg(target.absolutePath()));
-    const QString temporary = target.absoluteFilePath() + QStringLiteral(".") +
-                              QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
-    try {
-        fillDatabase(temporary, content);
-    } catch (const DatabaseError&) {
-        QFile::remove(temporary);
-        throw;
-    }
-    // QFile::rename never replaces an existing file, so a file that appeared meanwhile
-    // is kept.
-    if (!QFile::rename(temporary, target.absoluteFilePath())) {
-        QFile::remove(temporary);
-        throw DatabaseError(QStringLiteral("无法建立数据库文件“%1”。").arg(path));
-    }
+    QStringList scripts{SchemaScript()};
+    if (content == DatabaseContent::WithCodeTables)
+        scripts << CodeTablesScript();
+    buildDatabaseFile(path, [&scripts, content](const QString& building) {
+        fillDatabase(building, scripts);
+        if (content == DatabaseContent::WithCodeTables)
+            AddLocalColumns(building);
+    });
+}
+
+void CreateDatabaseFromTemplate(const QString& templateFile, const QString& path) {
+    buildDatabaseFile(path, [&templateFile](const QString& building) {
+        if (!QFile::copy(templateFile, building))
+            throw DatabaseError(QStringLiteral("无法复制空数据库“%1”。")
+                                    .arg(QDir::toNativeSeparators(templateFile)));
+        // An installed template may be read-only; the user's database must not be.
+        QFile::setPermissions(building, QFile::permissions(building) | QFileDevice::WriteOwner);
+        fillDatabase(building, {CodeTablesScript()});
+        AddLocalColumns(building);
+    });
 }
 
 void AddLocalColumns(const QString& path) {

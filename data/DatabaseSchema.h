@@ -21,6 +21,9 @@ QString CodeTablesScript();
 // name in the same folder and put in place only when complete, so a failure leaves
 // nothing under the final name; an existing file is never touched. Raises DatabaseError.
 void CreateDatabaseFile(const QString& path, DatabaseContent content);
+// Creates a fresh local database at path from a copy of the empty submission database
+// templateFile, with the code tables filled, in the same way. Raises DatabaseError.
+void CreateDatabaseFromTemplate(const QString& templateFile, const QString& path);
 
 // Columns of the local database that the submission file does not have: values only the
 // printed forms need (籍贯, 婚否 and 户籍 of the evaluation form). A local database made by

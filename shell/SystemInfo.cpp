@@ -1,6 +1,7 @@
 #include "SystemInfo.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 Tsysteminfo SystemInfo;
 
@@ -18,14 +19,14 @@ const QStringList DutyNames = {QStringLiteral("一般会计人员"), QStringLite
                                QStringLiteral("总会计师、财务总监"), QStringLiteral("其他")};
 const QString LikeWildcard = QStringLiteral("%");
 
-const QString ApplicationTitle = QStringLiteral("Tessarine-申报端");
+const QString ApplicationTitle = QStringLiteral("Veltrano-申报端");
 
 TDbKind DbKindFromNumber(int number) {
     return static_cast<TDbKind>(static_cast<quint8>(number - 1));
 }
 
-void InitSystemInfo(const QString& executableDir) {
-    QString appPath = QDir::fromNativeSeparators(executableDir);
+void InitSystemInfo(const QString& programFolder, const QString& databaseFile) {
+    QString appPath = QDir::fromNativeSeparators(programFolder);
     if (!appPath.endsWith(QLatin1Char('/')))
         appPath += QLatin1Char('/');
 
@@ -33,7 +34,12 @@ void InitSystemInfo(const QString& executableDir) {
     SystemInfo.AppPath = appPath;
     SystemInfo.DbExt = QStringLiteral(".mdb");
     SystemInfo.DbKind = DbKindFromNumber(1);
-    SystemInfo.DbPath =
-        appPath + QStringLiteral("database/") + QStringLiteral("ledgerev") + SystemInfo.DbExt;
+    SystemInfo.DbPath = databaseFile.isEmpty() ? appPath + QStringLiteral("database/") +
+                                                     QStringLiteral("ledgerev") + SystemInfo.DbExt
+                                               : QDir::fromNativeSeparators(databaseFile);
     SystemInfo.AuthMode = 1;
+}
+
+QString DatabaseFolder() {
+    return QFileInfo(SystemInfo.DbPath).absolutePath() + QLatin1Char('/');
 }

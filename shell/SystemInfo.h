@@ -41,7 +41,8 @@ extern TUnitIntroHandover UnitIntroHandover;
 extern const QStringList DutyNames;
 extern const QString LikeWildcard;
 
-// Title of the application, also the caption of the query layer's error boxes.
+// The program's one name: the main window's caption, the end of every other window's caption
+// (the application's display name) and the caption of the query layer's error boxes.
 extern const QString ApplicationTitle;
 
 // The codes a window opener puts into WindowMode just before creating a work window.
@@ -64,6 +65,11 @@ inline constexpr quint8 AccountingCase = 30;
 // connection form knows.
 TDbKind DbKindFromNumber(int number);
 
-// Start-up initialisation: fills SystemInfo for a program whose executable lies in
-// executableDir.
-void InitSystemInfo(const QString& executableDir);
+// Start-up initialisation: fills SystemInfo for a program whose own files (templates,
+// pictures) lie in programFolder. The database is databaseFile, or database/ledgerev.mdb in
+// the program folder when none is given.
+void InitSystemInfo(const QString& programFolder, const QString& databaseFile = QString());
+
+// The folder that holds the database, ending in '/': what the program writes beside the
+// database (the backups of the import) goes there.
+QString DatabaseFolder();

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBitmap>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,20 +43,21 @@ QPixmap transparentGlyph(const QPixmap& glyph) {
 
 } // namespace
 
-Tfrm_main::Tfrm_main(const QString& programFolder, QWidget* parent) : QMainWindow(parent) {
+Tfrm_main::Tfrm_main(const QString& programFolder, const QString& databaseFile, QWidget* parent)
+    : QMainWindow(parent) {
     setObjectName(QStringLiteral("frm_main"));
-    setWindowTitle(QStringLiteral("Veltrano-申报端"));
+    setWindowTitle(ApplicationTitle);
     setFont(SongFont(9));
     // Maximised; the size of the screen's work area also holds where no window manager
     // maximises windows.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         resize(screen->availableSize());
     setWindowState(Qt::WindowMaximized);
-    FormCreate(programFolder);
+    FormCreate(programFolder, databaseFile);
 }
 
-void Tfrm_main::FormCreate(const QString& programFolder) {
-    InitSystemInfo(programFolder);
+void Tfrm_main::FormCreate(const QString& programFolder, const QString& databaseFile) {
+    InitSystemInfo(programFolder, databaseFile);
 
     pnlMain = new QWidget(this);
     pnlMain->setObjectName(QStringLiteral("pnlMain"));
@@ -208,6 +210,15 @@ void Tfrm_main::buildStatusBar() {
     yearValue_ = addItem("stYear", QString());
     addItem("stUserCaption", QStringLiteral("登录用户："));
     userValue_ = addItem("stUser", QString());
+
+    // Where the dossiers are kept, at the right end: the user's own data folder for an
+    // installed program, the program folder otherwise.
+    const QString database = QDir::toNativeSeparators(SystemInfo.DbPath);
+    auto* databaseValue = new QLabel(QStringLiteral("数据库：") + database, bar);
+    databaseValue->setObjectName(QStringLiteral("stDatabase"));
+    databaseValue->setToolTip(database);
+    databaseValue->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bar->addPermanentWidget(databaseValue);
 }
 
 void Tfrm_main::buildDashboard() {

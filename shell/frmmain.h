@@ -13,8 +13,10 @@ class TLabelButton;
 class Tfrm_main : public QMainWindow {
     Q_OBJECT
 public:
-    // programFolder is the folder of the executable; SystemInfo is filled from it.
-    explicit Tfrm_main(const QString& programFolder, QWidget* parent = nullptr);
+    // programFolder holds the program's own files; SystemInfo is filled from it and from
+    // databaseFile (by default database/ledgerev.mdb in the program folder).
+    explicit Tfrm_main(const QString& programFolder, const QString& databaseFile = QString(),
+                       QWidget* parent = nullptr);
 
     // Runs the command of the given number (menu items and dashboard buttons).
     void DispatchCommand(int command);
@@ -47,7 +49,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
-    void FormCreate(const QString& programFolder);
+    void FormCreate(const QString& programFolder, const QString& databaseFile);
     void buildMenus();
     void buildStatusBar();
     void buildDashboard();

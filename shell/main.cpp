@@ -1,5 +1,9 @@
+#include "AdoDbCustom.h"
+#include "DatabaseError.h"
 #include "DatabaseSchema.h"
 #include "Helpers.h"
+#include "ProgramLocations.h"
+#include "RecordSetCustom.h"
 #include "SystemInfo.h"
 #include "ToolkitTranslations.h"
 #include "WidgetPrompter.h"
@@ -14,14 +18,75 @@
 #include "frmyhgl.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <optional>
+
+namespace {
+
+// Where the program's files and its database are for this start; a per-user database is
+// created on first start. Empty when the database cannot be made; the cause has been said.
+std::optional<ProgramLocations> locateAndPrepare() {
+    const QString executableDir = QApplication::applicationDirPath();
+    const ProgramLocations locations = LocateProgram(
+        executableDir, QDir(executableDir).filePath(QStringLiteral(LEDGEREV_DATA_FROM_BIN)),
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    try {
+        PrepareDatabase(locations);
+    } catch (const DatabaseError& error) {
+        AskBox(error.message(), ApplicationTitle, BoxFlags::Ok);
+        return std::nullopt;
+    }
+    return locations;
+}
+
+// --check: the main window is up; say where the database is and that it can be read.
+int reportCheck(const Tfrm_main& window) {
+    QTextStream out(stdout);
+    out << "数据库：" << QDir::toNativeSeparators(SystemInfo.DbPath) << Qt::endl;
+    if (!window.isVisible()) {
+        out << "主窗口没有显示。" << Qt::endl;
+        return 1;
+    }
+    try {
+        TDbConnect connection;
+        OpenLocalDatabase(connection);
+        const TDataPacket areas = connection.Query(QStringLiteral("select count(*) from t_area"));
+        out << "地区代码：" << areas.rows.value(0).value(0).toInt() << "条" << Qt::endl;
+    } catch (const DatabaseError& error) {
+        out << error.message() << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     SetShortDateFormat();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(ApplicationTitle);
+    // The name in paths (the user's data folder) and for the desktop; every caption ends in
+    // the display name.
+    QApplication::setApplicationName(QStringLiteral("tessarine"));
+    QApplication::setApplicationDisplayName(ApplicationTitle);
+    QGuiApplication::setDesktopFileName(QStringLiteral("tessarine"));
     LoadToolkitTranslations(app);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(ApplicationTitle);
+    parser.addHelpOption();
+    const QCommandLineOption check(QStringLiteral("check"),
+                                   QStringLiteral("显示主窗口后即退出，并给出数据库的位置。"));
+    parser.addOption(check);
+    parser.process(app);
+    const bool checking = parser.isSet(check);
+
+    // A check asks nothing: its messages go to the error output.
     WidgetPrompter prompter;
-    SetPrompter(&prompter);
+    if (!checking)
+        SetPrompter(&prompter);
     RegisterWorkWindow(QStringLiteral("Tfrm_dataoutOrin"), &OpenModal<Tfrm_dataoutOrin>);
     RegisterWorkWindow(QStringLiteral("Tfrm_grzl"), &OpenModal<Tfrm_grzl>);
     RegisterWorkWindow(QStringLiteral("Tfrm_Edit"), &OpenModal<Tfrm_Edit>);
@@ -30,10 +95,15 @@ int main(int argc, char* argv[]) {
     RegisterWorkWindow(QStringLiteral("Tfrm_cointrod"), &OpenModal<Tfrm_cointrod>);
     RegisterWorkWindow(QStringLiteral("Tfrm_yhgl"), &OpenModal<Tfrm_yhgl>);
 
-    Tfrm_main mainWindow(QApplication::applicationDirPath());
+    const std::optional<ProgramLocations> locations = locateAndPrepare();
+    if (!locations) {
+        SetPrompter(nullptr);
+        return 1;
+    }
+    Tfrm_main mainWindow(locations->programFolder, locations->databaseFile);
     UpgradeLocalDatabase();
     mainWindow.show();
-    const int result = QApplication::exec();
+    const int result = checking ? reportCheck(mainWindow) : QApplication::exec();
     SetPrompter(nullptr);
     return result;
 }

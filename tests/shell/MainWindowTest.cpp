@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -45,9 +46,12 @@ void MainWindowTest::startUpState() {
     QStringList items;
     for (QLabel* label : window.statusBar()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
         items << label->text();
-    QCOMPARE(items,
-             QStringList({QStringLiteral("登录服务器："), QString(), QStringLiteral("系统年："),
-                          QString(), QStringLiteral("登录用户："), QString()}));
+    // Then, at the right end, where the database is.
+    QCOMPARE(
+        items,
+        QStringList({QStringLiteral("登录服务器："), QString(), QStringLiteral("系统年："),
+                     QString(), QStringLiteral("登录用户："), QString(),
+                     QStringLiteral("数据库：") + QDir::toNativeSeparators(SystemInfo.DbPath)}));
 
     // The main bar, then the sub-menus that are placed on no bar.
     QStringList onBar;
@@ -85,6 +89,20 @@ void MainWindowTest::startUpState() {
     QCOMPARE(exit->size(), QSize(33, 55));
     QCOMPARE(exit->hotFontColor(), QColor(128, 0, 0));
     QVERIFY(exit->glyph().isNull()); // no BkPicture folder
+}
+
+void MainWindowTest::databaseOutsideTheProgramFolder() {
+    // An installed program: its files in one folder, the database in the user's folder.
+    TestEnvironment env;
+    const QString programFolder = env.programFolder();
+    const QString database = QDir::cleanPath(programFolder + QStringLiteral("../user")) +
+                             QStringLiteral("/database/ledgerev.mdb");
+    Tfrm_main window(programFolder, database);
+    QCOMPARE(SystemInfo.AppPath, programFolder);
+    QCOMPARE(SystemInfo.DbPath, database);
+    QCOMPARE(DatabaseFolder(), QFileInfo(database).absolutePath() + QLatin1Char('/'));
+    auto* shown = Child<QLabel>(&window, QStringLiteral("stDatabase"));
+    QCOMPARE(shown->text(), QStringLiteral("数据库：") + QDir::toNativeSeparators(database));
 }
 
 void MainWindowTest::dashboardLayout_data() {

@@ -6,6 +6,7 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void startUpState();
+    void databaseOutsideTheProgramFolder();
     void dashboardLayout_data();
     void dashboardLayout();
     void commands_data();

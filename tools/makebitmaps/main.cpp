@@ -1,6 +1,7 @@
 // Draws the dashboard pictures: the background BkPic.Bmp and the glyphs 01.Bmp (dossier),
 // 02.Bmp (export) and Exit.Bmp. Glyphs are painted on the card colour of the background;
-// their lower-left pixel marks that colour as transparent.
+// their lower-left pixel marks that colour as transparent. With a second folder it also
+// draws the program's icon there in the desktop's usual sizes (hicolor/NxN/apps/).
 
 #include "UiFont.h"
 
@@ -114,12 +115,57 @@ QImage exitGlyph() {
     return image;
 }
 
+// The program's icon: a form with a photo and lines on a blue tile, a red seal in the
+// corner. Drawn on a 64 by 64 grid and scaled, so every size is drawn, not resampled.
+QImage programIcon(int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0);
+    QLinearGradient tile(0, 0, 0, 64);
+    tile.setColorAt(0, QColor(24, 62, 118));
+    tile.setColorAt(1, QColor(40, 120, 150));
+    p.setPen(Qt::NoPen);
+    p.setBrush(tile);
+    p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
+    p.setBrush(Card);
+    p.drawRoundedRect(QRectF(14, 9, 36, 46), 3, 3);
+    p.setBrush(QColor(150, 170, 200));
+    p.drawRect(QRectF(19, 14, 10, 13));
+    p.setPen(QPen(Ink, 2.5, Qt::SolidLine, Qt::RoundCap));
+    for (const qreal y : {16.5, 22.5})
+        p.drawLine(QPointF(33, y), QPointF(45, y));
+    for (const qreal y : {32.0, 38.0, 44.0})
+        p.drawLine(QPointF(19, y), QPointF(45, y));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Accent);
+    p.drawEllipse(QRectF(37, 39, 20, 20));
+    p.setBrush(Card);
+    p.drawEllipse(QRectF(42, 44, 10, 10));
+    p.setBrush(Accent);
+    p.drawEllipse(QRectF(44.5, 46.5, 5, 5));
+    return image;
+}
+
+bool writeIcons(const QDir& folder) {
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString sizeFolder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+        const QString path = folder.filePath(sizeFolder + QStringLiteral("/tessarine.png"));
+        if (!folder.mkpath(sizeFolder) || !programIcon(size).save(path, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: makebitmaps <folder>\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: makebitmaps <folder> [<icon folder>]\n");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
@@ -137,5 +183,7 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
+    if (argc == 3 && !writeIcons(QDir(QString::fromLocal8Bit(argv[2]))))
+        return 1;
     return 0;
 }
