@@ -1,189 +1,117 @@
 #include "ApplicantTables.h"
 
-#include "Statements.h"
-
-#include <QSet>
-#include <algorithm>
+#include <QHashFunctions>
 
 namespace ApplicantTables {
 
 namespace {
 
-const QString IdColumn = QStringLiteral("f_id");
-const QString YearColumn = QStringLiteral("f_year");
-
-QStringList columnNames(const CopyTable& table) {
-    QStringList names;
-    names.reserve(table.columns.size());
-    for (const auto& column : table.columns)
-        names.append(column.name);
-    return names;
-}
-
-QSet<QString> lowerCased(const QStringList& names) {
-    QSet<QString> set;
-    for (const QString& name : names)
-        set.insert(name.toLower());
-    return set;
-}
-
-// The condition selecting the rows of the year of the given applicants.
-QString yearCondition(const QStringList& ids, const QString& year) {
-    return SubmissionExport::SelectionCondition(ids) + QStringLiteral(" and f_year=") +
-           QuotedValue(year);
-}
-
-// A value's content in a form that compares equal exactly when the contents are equal:
-// numbers by value whatever their storage type, texts with letter case, binary byte for
-// byte, null only to null.
-QByteArray canonical(const QVariant& value) {
-    if (value.isNull())
-        return QByteArrayLiteral("N");
-    switch (value.typeId()) {
-    case QMetaType::QByteArray:
-        return QByteArrayLiteral("B") + value.toByteArray();
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-        return QByteArrayLiteral("R") + QByteArray::number(value.toDouble(), 'g', 17);
-    default:
-        return QByteArrayLiteral("T") + value.toString().toUtf8();
+// The engine's rule for the affinity of a declared type: numbers for INT, REAL, FLOA, DOUB
+// and anything else that names no text or binary type.
+ValueKind kindOfDeclared(const QString& declared) {
+    const QString type = declared.toUpper();
+    for (const char* text : {"CHAR", "CLOB", "TEXT"}) {
+        if (type.contains(QLatin1String(text)))
+            return ValueKind::Text;
     }
+    if (type.contains(QLatin1String("INT")))
+        return ValueKind::Number;
+    if (type.isEmpty() || type.contains(QLatin1String("BLOB")))
+        return ValueKind::Text;
+    return ValueKind::Number;
 }
 
-// The rows in a sorted canonical form, so two sets compare without regard to row order.
-QList<QByteArray> canonicalRows(const TableRows& table) {
-    QList<QByteArray> rows;
-    rows.reserve(table.rows.size());
-    for (const QList<QVariant>& row : table.rows) {
-        QByteArray text;
-        for (const QVariant& value : row) {
-            const QByteArray part = canonical(value);
-            text += QByteArray::number(part.size()) + ':' + part;
-        }
-        rows.append(text);
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-// The columns of the stored table that the incoming rows do not carry.
-QStringList keptColumns(TDbConnect& connection, const TableRows& incoming) {
-    const QSet<QString> carried = lowerCased(incoming.columns);
-    QStringList kept;
-    for (const QString& name :
-         connection.Query(QStringLiteral("select * from %1 where 1<>1").arg(incoming.table))
-             .fieldNames) {
-        if (!carried.contains(name.toLower()))
-            kept.append(name);
-    }
-    return kept;
-}
-
-bool anyValue(const QList<QVariant>& values) {
-    return std::any_of(values.begin(), values.end(),
-                       [](const QVariant& value) { return !value.isNull(); });
-}
-
-void replaceTable(TDbConnect& connection, const QStringList& replacedIds, const QString& incomingId,
-                  const QString& year, const TableRows& incoming) {
-    const QString condition = yearCondition(replacedIds, year);
-    const QStringList kept = keptColumns(connection, incoming);
-    QList<QList<QVariant>> keptRows;
-    if (!kept.isEmpty())
-        keptRows =
-            connection.Query(SelectSql(kept.join(QLatin1Char(',')), incoming.table, condition))
-                .rows;
-    connection.Execute(DeleteSql(incoming.table, condition));
-
-    // Values the incoming rows do not carry stay with the applicant where the table holds
-    // one row per applicant and year, so that row can only be the one they belong to.
-    QList<QVariant> keptValues;
-    if (keptRows.size() == 1 && incoming.rows.size() <= 1 && anyValue(keptRows.first()))
-        keptValues = keptRows.first();
-    const auto assignKept = [&](TAdoRecordData& data) {
-        for (qsizetype i = 0; i < keptValues.size(); ++i)
-            data.FieldByName(kept.at(i)).SetValue(keptValues.at(i));
-    };
-
-    TAdoRecordData target;
-    target.OpenCommand(connection,
-                       QStringLiteral("select * from %1 where 1<>1").arg(incoming.table));
-    for (const QList<QVariant>& row : incoming.rows) {
-        target.Append();
-        for (qsizetype i = 0; i < incoming.columns.size(); ++i)
-            target.FieldByName(incoming.columns.at(i)).SetValue(row.at(i));
-        assignKept(target);
-        target.Post();
-    }
-    if (incoming.rows.isEmpty() && !keptValues.isEmpty()) {
-        target.Append();
-        target.FieldByName(IdColumn).SetValue(incomingId);
-        target.FieldByName(YearColumn).SetValue(year);
-        assignKept(target);
-        target.Post();
-    }
-    target.ApplyBatch();
-    target.Close();
-}
+constexpr size_t Seed1 = 0x9E3779B97F4A7C15ull;
+constexpr size_t Seed2 = 0xC2B2AE3D27D4EB4Full;
 
 } // namespace
 
-QStringList MissingStructure(TDbConnect& connection, const QList<CopyTable>& tables) {
-    QStringList missing;
-    for (const CopyTable& table : tables) {
-        QStringList present;
+QList<QList<ValueKind>> ValueKinds(SqliteReader& local) {
+    QList<QList<ValueKind>> kinds;
+    for (const CopyTable& table : SubmissionExport::CopyLists()) {
+        QHash<QString, ValueKind> declared;
         for (const QList<QVariant>& column :
-             connection.Query(QStringLiteral("pragma table_info(%1)").arg(table.name)).rows)
-            present.append(column.at(1).toString());
-        if (present.isEmpty()) {
-            missing.append(table.name);
-            continue;
+             local.rows(QStringLiteral("pragma main.table_info(\"%1\")").arg(table.name)))
+            declared.insert(column.at(1).toString().toLower(),
+                            kindOfDeclared(column.at(2).toString()));
+        QList<ValueKind> tableKinds;
+        for (const auto& column : table.columns)
+            tableKinds.append(declared.value(column.name.toLower(), ValueKind::Text));
+        kinds.append(tableKinds);
+    }
+    return kinds;
+}
+
+bool Fits(ValueKind kind, const StoredRow& row, int column) {
+    switch (row.type(column)) {
+    case StoredRow::Type::Null:
+        return true;
+    case StoredRow::Type::Integer:
+    case StoredRow::Type::Real:
+        return kind == ValueKind::Number;
+    case StoredRow::Type::Blob:
+        return kind == ValueKind::Text;
+    case StoredRow::Type::Text:
+        if (kind == ValueKind::Text)
+            return true;
+        {
+            const QString text = row.text(column).trimmed();
+            bool number = false;
+            text.toDouble(&number);
+            return text.isEmpty() || number;
         }
-        const QSet<QString> presentLower = lowerCased(present);
-        for (const auto& column : table.columns) {
-            if (!presentLower.contains(column.name.toLower()))
-                missing.append(table.name + QLatin1Char('.') + column.name);
+    }
+    return false;
+}
+
+QString Key(const QString& id) {
+    QString key = id;
+    for (QChar& c : key) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    }
+    return key;
+}
+
+QString Key(const StoredRow& row, int column) {
+    return Key(row.text(column));
+}
+
+void Digest::add(const StoredRow& row) {
+    // The row's canonical form: each value tagged with its kind and its length, so no two
+    // different rows give the same bytes.
+    QByteArray canonical;
+    for (int c = 0; c < row.count(); ++c) {
+        QByteArray part;
+        switch (row.type(c)) {
+        case StoredRow::Type::Null:
+            part = QByteArrayLiteral("N");
+            break;
+        case StoredRow::Type::Integer:
+        case StoredRow::Type::Real:
+            part = QByteArrayLiteral("R") + QByteArray::number(row.real(c), 'g', 17);
+            break;
+        case StoredRow::Type::Text:
+            part = QByteArrayLiteral("T").append(row.bytes(c));
+            break;
+        case StoredRow::Type::Blob:
+            part = QByteArrayLiteral("B").append(row.bytes(c));
+            break;
         }
+        canonical += QByteArray::number(part.size()) + ':' + part;
     }
-    return missing;
+    // Sums of the rows' hashes do not depend on the order the rows come in.
+    sum1 += qHash(canonical, Seed1);
+    sum2 += qHash(canonical, Seed2);
+    ++rows;
 }
 
-Applicant Read(TDbConnect& connection, const QString& id, const QString& year,
-               const QList<CopyTable>& tables) {
-    Applicant applicant{id, year, {}};
-    applicant.tables.reserve(tables.size());
-    const QString condition = yearCondition({id}, year) + QStringLiteral(" order by rowid");
-    for (const CopyTable& table : tables) {
-        const QStringList columns = columnNames(table);
-        TDataPacket packet =
-            connection.Query(SelectSql(columns.join(QLatin1Char(',')), table.name, condition));
-        applicant.tables.append({table.name, columns, std::move(packet.rows)});
-    }
-    return applicant;
-}
-
-QStringList DifferingTables(const Applicant& a, const Applicant& b) {
-    QStringList differing;
-    for (const TableRows& left : a.tables) {
-        const auto right = std::find_if(b.tables.begin(), b.tables.end(), [&](const TableRows& t) {
-            return t.table.compare(left.table, Qt::CaseInsensitive) == 0;
-        });
-        if (right == b.tables.end() || lowerCased(right->columns) != lowerCased(left.columns) ||
-            canonicalRows(left) != canonicalRows(*right))
-            differing.append(left.table);
-    }
-    return differing;
-}
-
-void Replace(TDbConnect& connection, const QStringList& replacedIds, const Applicant& incoming) {
-    QStringList ids = replacedIds;
-    if (!ids.contains(incoming.id))
-        ids.append(incoming.id);
-    for (const TableRows& table : incoming.tables)
-        replaceTable(connection, ids, incoming.id, incoming.year, table);
+QString SelectYear(const CopyTable& table, const QString& extraCondition) {
+    QStringList columns;
+    for (const auto& column : table.columns)
+        columns.append(column.name);
+    return QStringLiteral("select %1 from \"%2\" where f_year=?1 %3")
+        .arg(columns.join(QLatin1Char(',')), table.name, extraCondition);
 }
 
 } // namespace ApplicantTables

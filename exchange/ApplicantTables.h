@@ -1,57 +1,55 @@
 #pragma once
 
-#include "AdoDbCustom.h"
+#include "OutsideFile.h"
 #include "SubmissionExport.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
-// One applicant's rows of one year across the applicant tables, as whole sets: read them
-// from any database (the local one or a submission file), compare two of them table by
-// table, and put one set in place of an applicant's rows. Which tables and columns take
-// part is given by table descriptions (by default the copy lists of the submission file),
-// so the same operations serve the import and carrying a dossier into another year.
+// The applicant tables of the copy lists as the import reads them: what each column may
+// hold by the local schema, and applicants' rows reduced to one digest per table, read in
+// one pass per table from any database (a submission file or the local one), so two
+// databases' dossiers are compared without holding their rows.
 
 namespace ApplicantTables {
 
 using SubmissionExport::CopyTable;
 
-// The rows of one table, in the order they were stored, with the described columns.
-struct TableRows {
-    QString table;
-    QStringList columns;
-    QList<QList<QVariant>> rows;
+// What the local schema lets a column hold.
+enum class ValueKind {
+    Text,   // text columns and rich texts: text, binary content or null
+    Number, // numbers: an integer, a real, null, or a text that reads as a number (or is empty)
 };
 
-// An applicant's rows of one year, one entry per described table in the order of the
-// descriptions (tables without rows included, with no rows).
-struct Applicant {
-    QString id;
-    QString year;
-    QList<TableRows> tables;
+// The kind of every column of the copy lists, table by table in their order, by the types
+// the local database declares. Raises DatabaseError.
+QList<QList<ValueKind>> ValueKinds(SqliteReader& local);
+
+// Whether the stored value can be read as its kind says.
+bool Fits(ValueKind kind, const StoredRow& row, int column);
+
+// How an identifier is compared: letter case of A-Z ignored, as the local database does.
+QString Key(const QString& id);
+QString Key(const StoredRow& row, int column);
+
+// One table's rows of one applicant as a whole: equal digests mean the same rows, without
+// regard to their order; numbers compare by value whatever their storage type, texts with
+// regard to letter case, binary content byte for byte.
+struct Digest {
+    quint64 sum1 = 0;
+    quint64 sum2 = 0;
+    qint64 rows = 0;
+    void add(const StoredRow& row);
+    bool operator==(const Digest&) const = default;
 };
 
-// The tables and columns that are missing in the database to hold the described ones, as
-// "table" or "table.column"; empty when every one is there. Raises DatabaseError.
-QStringList MissingStructure(TDbConnect& connection,
-                             const QList<CopyTable>& tables = SubmissionExport::CopyLists());
+// Per applicant (by Key) the digest of each table of the copy lists, in their order.
+using Digests = QHash<QString, QList<Digest>>;
 
-// The applicant's rows of the year in every described table. Raises DatabaseError.
-Applicant Read(TDbConnect& connection, const QString& id, const QString& year,
-               const QList<CopyTable>& tables = SubmissionExport::CopyLists());
-
-// The tables in which the two sets differ. Rows are compared as a whole and without regard
-// to their order; values compare by content, so a number read as 2 and as 2.0 is equal,
-// while texts compare with regard to letter case.
-QStringList DifferingTables(const Applicant& a, const Applicant& b);
-
-// Deletes the rows of the year of every replaced identifier in the tables of the incoming
-// set and stores the incoming rows in their place. Columns the descriptions leave out
-// (the photograph) keep their stored values in tables that hold one row per applicant and
-// year. Runs on the caller's connection and inside its transaction when one is open, so
-// several replacements take effect together. Raises DatabaseError.
-void Replace(TDbConnect& connection, const QStringList& replacedIds, const Applicant& incoming);
+// A statement selecting the copy list's columns of one table for the rows of one year
+// (the year is its first parameter); extraCondition narrows it further.
+QString SelectYear(const CopyTable& table, const QString& extraCondition = QString());
 
 } // namespace ApplicantTables

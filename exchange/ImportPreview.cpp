@@ -8,16 +8,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using SubmissionImport::Candidate;
 using SubmissionImport::State;
 
+const QStringList ImportPreviewModel::HandlingChoices = {QStringLiteral("保留本地"),
+                                                         QStringLiteral("采用文件")};
+
 namespace {
 
-// The entries of the handling box, in this order.
-const QStringList HandlingChoices = {QStringLiteral("保留本地"), QStringLiteral("采用文件")};
 constexpr int KeepLocal = 0;
 constexpr int TakeFile = 1;
 
@@ -35,13 +37,120 @@ QColor stateColour(State state) {
     return QColor();
 }
 
-QTableWidgetItem* readOnlyItem(const QString& text) {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return item;
-}
+// Edits the handling column with a box of the two choices.
+class HandlingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* box = new QComboBox(parent);
+        box->addItems(ImportPreviewModel::HandlingChoices);
+        // The choice takes effect as soon as it is made.
+        connect(box, &QComboBox::activated, this,
+                [this, box] { Q_EMIT const_cast<HandlingDelegate*>(this)->commitData(box); });
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        static_cast<QComboBox*>(editor)->setCurrentText(index.data().toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText(), Qt::EditRole);
+    }
+};
 
 } // namespace
+
+ImportPreviewModel::ImportPreviewModel(const QList<Candidate>& candidates, QObject* parent)
+    : QAbstractTableModel(parent), candidates_(candidates) {
+    taken_.reserve(candidates.size());
+    for (const Candidate& candidate : candidates)
+        taken_.append(candidate.state == State::New);
+}
+
+int ImportPreviewModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(candidates_.size());
+}
+
+int ImportPreviewModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+bool ImportPreviewModel::conflict(int row) const {
+    const State state = candidates_.at(row).state;
+    return state == State::Differs || state == State::SameCard;
+}
+
+QVariant ImportPreviewModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return QVariant();
+    const int row = index.row();
+    const Candidate& candidate = candidates_.at(row);
+    if (role == Qt::BackgroundRole && index.column() != Handling)
+        return stateColour(candidate.state);
+    if (role == Qt::CheckStateRole && index.column() == Take)
+        return taken_.at(row) ? Qt::Checked : Qt::Unchecked;
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return QVariant();
+    switch (index.column()) {
+    case Name:
+        return candidate.name;
+    case CardId:
+        return candidate.cardId;
+    case StateColumn:
+        return SubmissionImport::StateText(candidate);
+    case Handling:
+        if (conflict(row))
+            return HandlingChoices.at(taken_.at(row) ? TakeFile : KeepLocal);
+        return candidate.state == State::Identical ? QStringLiteral("无需导入") : QString();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant ImportPreviewModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    static const QStringList headers = {QStringLiteral("导入"), QStringLiteral("姓名"),
+                                        QStringLiteral("身份证号"), QStringLiteral("状态"),
+                                        QStringLiteral("处理")};
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return headers.value(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags ImportPreviewModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    const State state = candidates_.at(index.row()).state;
+    if (index.column() == Take)
+        return state == State::Identical ? Qt::NoItemFlags
+                                         : Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
+    if (index.column() == Handling && conflict(index.row()))
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+bool ImportPreviewModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || !(flags(index) & (Qt::ItemIsUserCheckable | Qt::ItemIsEditable)))
+        return false;
+    if (index.column() == Take && role == Qt::CheckStateRole) {
+        setTaken(index.row(), value.toInt() == Qt::Checked);
+        return true;
+    }
+    if (index.column() == Handling && role == Qt::EditRole) {
+        const qsizetype choice = HandlingChoices.indexOf(value.toString());
+        if (choice < 0)
+            return false;
+        setTaken(index.row(), choice == TakeFile);
+        return true;
+    }
+    return false;
+}
+
+void ImportPreviewModel::setTaken(int row, bool taken) {
+    taken_[row] = taken;
+    Q_EMIT dataChanged(index(row, Take), index(row, Handling));
+}
 
 ImportPreviewDialog::ImportPreviewDialog(const QList<Candidate>& candidates, const QString& path,
                                          const QString& year, QWidget* parent)
@@ -60,20 +169,28 @@ ImportPreviewDialog::ImportPreviewDialog(const QList<Candidate>& candidates, con
     intro->setObjectName(QStringLiteral("labintro"));
     intro->setWordWrap(true);
 
-    grdapplicants = new QTableWidget(int(candidates.size()), ColumnCount, this);
+    model_ = new ImportPreviewModel(candidates, this);
+    grdapplicants = new QTableView(this);
     grdapplicants->setObjectName(QStringLiteral("grdapplicants"));
-    grdapplicants->setHorizontalHeaderLabels({QStringLiteral("导入"), QStringLiteral("姓名"),
-                                              QStringLiteral("身份证号"), QStringLiteral("状态"),
-                                              QStringLiteral("处理")});
+    grdapplicants->setModel(model_);
+    grdapplicants->setItemDelegateForColumn(ImportPreviewModel::Handling,
+                                            new HandlingDelegate(grdapplicants));
+    grdapplicants->setEditTriggers(QAbstractItemView::AllEditTriggers);
     grdapplicants->verticalHeader()->setVisible(false);
+    grdapplicants->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grdapplicants->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdapplicants->setSelectionMode(QAbstractItemView::SingleSelection);
     grdapplicants->setWordWrap(false);
-    for (int row = 0; row < candidates.size(); ++row)
-        fillRow(row, candidates.at(row));
     QHeaderView* header = grdapplicants->horizontalHeader();
+    // Widths from the first lines only, so a long list opens at once.
+    header->setResizeContentsPrecision(200);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(StateColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(ImportPreviewModel::StateColumn, QHeaderView::Stretch);
+    // The handling column is as wide as its box, so the box shows its choice whole.
+    QComboBox sizing;
+    sizing.addItems(ImportPreviewModel::HandlingChoices);
+    header->setSectionResizeMode(ImportPreviewModel::Handling, QHeaderView::Fixed);
+    grdapplicants->setColumnWidth(ImportPreviewModel::Handling, sizing.sizeHint().width());
 
     butimport = new QPushButton(QStringLiteral("导入"), this);
     butimport->setObjectName(QStringLiteral("butimport"));
@@ -93,55 +210,8 @@ ImportPreviewDialog::ImportPreviewDialog(const QList<Candidate>& candidates, con
 
     connect(butimport, &QPushButton::clicked, this, &QDialog::accept);
     connect(butcancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grdapplicants, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (item->column() == Take)
-            takeChanged(item->row());
-    });
-}
-
-void ImportPreviewDialog::fillRow(int row, const Candidate& candidate) {
-    auto* take = new QTableWidgetItem;
-    const bool choosable = candidate.state != State::Identical;
-    take->setFlags(choosable ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
-    take->setCheckState(candidate.state == State::New ? Qt::Checked : Qt::Unchecked);
-    grdapplicants->setItem(row, Take, take);
-    grdapplicants->setItem(row, Name, readOnlyItem(candidate.name));
-    grdapplicants->setItem(row, CardId, readOnlyItem(candidate.cardId));
-    grdapplicants->setItem(row, StateColumn, readOnlyItem(SubmissionImport::StateText(candidate)));
-    for (int column = 0; column < Handling; ++column)
-        grdapplicants->item(row, column)->setBackground(stateColour(candidate.state));
-
-    if (candidate.state == State::Differs || candidate.state == State::SameCard) {
-        auto* handling = new QComboBox(grdapplicants);
-        handling->addItems(HandlingChoices);
-        handling->setCurrentIndex(KeepLocal);
-        grdapplicants->setCellWidget(row, Handling, handling);
-        connect(handling, &QComboBox::currentIndexChanged, this,
-                [this, row](int choice) { handlingChanged(row, choice); });
-    } else {
-        grdapplicants->setItem(row, Handling,
-                               readOnlyItem(candidate.state == State::Identical
-                                                ? QStringLiteral("无需导入")
-                                                : QString()));
-    }
-}
-
-// A tick on a conflicting applicant means taking the file's dossier, and keeping the
-// local one means no tick: the two controls always say the same.
-void ImportPreviewDialog::takeChanged(int row) {
-    if (auto* handling = qobject_cast<QComboBox*>(grdapplicants->cellWidget(row, Handling))) {
-        const bool ticked = grdapplicants->item(row, Take)->checkState() == Qt::Checked;
-        handling->setCurrentIndex(ticked ? TakeFile : KeepLocal);
-    }
-}
-
-void ImportPreviewDialog::handlingChanged(int row, int choice) {
-    grdapplicants->item(row, Take)->setCheckState(choice == TakeFile ? Qt::Checked : Qt::Unchecked);
 }
 
 QList<bool> ImportPreviewDialog::taken() const {
-    QList<bool> result;
-    for (int row = 0; row < grdapplicants->rowCount(); ++row)
-        result.append(grdapplicants->item(row, Take)->checkState() == Qt::Checked);
-    return result;
+    return model_->taken();
 }

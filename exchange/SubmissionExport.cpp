@@ -231,36 +231,6 @@ std::filesystem::path nativePath(const QString& path) {
     return std::filesystem::path(QDir::toNativeSeparators(path).toStdU16String());
 }
 
-// The file the export is built in until it is complete; removed unless kept.
-class PartialFile {
-public:
-    explicit PartialFile(const QString& finalPath)
-        : path_(finalPath + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) +
-                QStringLiteral(".part")) {}
-    ~PartialFile() {
-        if (!kept_)
-            QFile::remove(path_);
-    }
-    PartialFile(const PartialFile&) = delete;
-    PartialFile& operator=(const PartialFile&) = delete;
-
-    QString path() const { return path_; }
-
-    // Moves the file to its final name, replacing a file there in one step.
-    void moveTo(const QString& finalPath) {
-        std::error_code error;
-        std::filesystem::rename(nativePath(path_), nativePath(finalPath), error);
-        if (error)
-            throw DatabaseError(QStringLiteral("无法建立文件“%1”：%2")
-                                    .arg(finalPath, QString::fromLocal8Bit(error.message())));
-        kept_ = true;
-    }
-
-private:
-    QString path_;
-    bool kept_ = false;
-};
-
 void reportFailure(const QString& reason) {
     AskBox(QStringLiteral("数据导出失败!\n%1").arg(reason), Caption, BoxFlags::Ok);
 }
@@ -307,6 +277,24 @@ bool lacksValidity(TDbConnect& local, const QString& condition) {
 }
 
 } // namespace
+
+PartialFile::PartialFile(const QString& finalPath)
+    : path_(finalPath + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) +
+            QStringLiteral(".part")) {}
+
+PartialFile::~PartialFile() {
+    if (!kept_)
+        QFile::remove(path_);
+}
+
+void PartialFile::moveTo(const QString& finalPath) {
+    std::error_code error;
+    std::filesystem::rename(nativePath(path_), nativePath(finalPath), error);
+    if (error)
+        throw DatabaseError(QStringLiteral("无法建立文件“%1”：%2")
+                                .arg(finalPath, QString::fromLocal8Bit(error.message())));
+    kept_ = true;
+}
 
 const QList<CopyTable>& CopyLists() {
     static const QList<CopyTable> lists = buildCopyLists();

@@ -56,6 +56,25 @@ QString SubmissionFolder(const QString& chosenFolder);
 // the engine's journals of them ("….part-journal"). Nothing else is touched.
 void RemoveStalePartFiles(const QString& folder);
 
+// A file built under a temporary name beside its final one ("NAME.mdb.<32 hex digits>.part")
+// until it is complete; removed unless moved to its final name.
+class PartialFile {
+public:
+    explicit PartialFile(const QString& finalPath);
+    ~PartialFile();
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
+
+    QString path() const { return path_; }
+    // Moves the file to its final name, replacing a file there in one step. Raises
+    // DatabaseError.
+    void moveTo(const QString& finalPath);
+
+private:
+    QString path_;
+    bool kept_ = false;
+};
+
 // The complete export of the applicants with the given identifiers (all their years). The
 // first line's text names the file. Asks before an existing file is replaced, refuses an
 // applicant without the end of the examination's validity, and reports failures, all

@@ -1,25 +1,52 @@
 #include "SubmissionImport.h"
 
+#include "AdoDbCustom.h"
+#include "ApplicantTables.h"
 #include "DatabaseError.h"
+#include "Helpers.h"
+#include "OutsideFile.h"
 #include "RecordSetCustom.h"
 #include "Statements.h"
+#include "SubmissionExport.h"
 #include "SystemInfo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <optional>
 
 namespace SubmissionImport {
 
 namespace {
 
+using ApplicantTables::Digest;
+using ApplicantTables::Digests;
+using SubmissionExport::CopyLists;
+using SubmissionExport::CopyTable;
+
 const QString Invalid = QStringLiteral("文件不合法，不能导入!");
 const QByteArray DatabaseHeader("SQLite format 3\0", 16);
+const QString LocalLocked = QStringLiteral("本地数据库正被其他程序占用，请稍后再试。");
+const QString FileSchema = QStringLiteral("ledgerev_file");
+const QString BackupSchema = QStringLiteral("ledgerev_backup");
+// What the engine may take of the process's memory during an import.
+constexpr qint64 ImportHeapLimit = 256 * 1024 * 1024;
 
+// The refusal of a file: the first line says it is refused, the next ones why.
 QString refusal(const QString& reason) {
-    return Invalid + QLatin1Char('\n') + reason.simplified();
+    return Invalid + QLatin1Char('\n') + reason.trimmed();
 }
+
+// A failure found in the file, as opposed to one of the local database.
+struct FileRefused {
+    QString reason;
+};
 
 quint32 bigEndian(const QByteArray& bytes, qsizetype offset, qsizetype size) {
     quint32 value = 0;
@@ -28,9 +55,9 @@ quint32 bigEndian(const QByteArray& bytes, qsizetype offset, qsizetype size) {
     return value;
 }
 
-// Why the file cannot be a whole database, judged from its header; empty when it can. A
-// file shorter than the pages its header counts has lost its end, which the engine's own
-// check does not always see (it reads missing bytes as zeros).
+// Why the file cannot be a whole database of this program, judged from its header; empty
+// when it can. A file shorter than the pages its header counts has lost its end, which the
+// engine's own check does not always see (it reads missing bytes as zeros).
 QString headerProblem(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -49,129 +76,264 @@ QString headerProblem(const QString& path) {
     const qint64 pageCount = bigEndian(header, 28, 4);
     if (file.size() % pageSize != 0 || (countValid && file.size() < pageSize * pageCount))
         return QStringLiteral("文件不完整（缺少末尾的数据）。");
+    // Texts are stored as UTF-8 by this program (1); a file storing them otherwise cannot be
+    // attached to the local database.
+    const quint32 encoding = bigEndian(header, 56, 4);
+    if (encoding != 0 && encoding != 1)
+        return QStringLiteral("不是本程序的上报文件（文字编码不同）。");
     return QString();
 }
 
-// Why the open database is damaged; empty when it is whole.
-QString damage(TDbConnect& file) {
-    const QString first =
-        file.Query(QStringLiteral("pragma quick_check")).rows.value(0).value(0).toString();
-    return first == QStringLiteral("ok") ? QString() : QStringLiteral("文件已损坏：%1").arg(first);
+// Every applicant table of the file is a real table holding the columns the copy lists
+// read, none of them computed; throws FileRefused naming what is not so.
+void checkStructure(SqliteReader& file) {
+    QHash<QString, std::pair<QString, QString>> objects; // name: type, statement
+    for (const QList<QVariant>& row :
+         file.rows(QStringLiteral("select lower(name), type, sql from sqlite_schema "
+                                  "where type in ('table','view')")))
+        objects.insert(row.at(0).toString(), {row.at(1).toString(), row.at(2).toString()});
+
+    QStringList missingTables;
+    QStringList missingColumns;
+    for (const CopyTable& table : CopyLists()) {
+        const auto found = objects.constFind(table.name.toLower());
+        if (found == objects.constEnd()) {
+            missingTables.append(table.name);
+            continue;
+        }
+        if (found->first == QStringLiteral("view"))
+            throw FileRefused{
+                QStringLiteral("不是本程序的上报文件：%1是视图，不是数据表。").arg(table.name)};
+        static const QRegularExpression virtualTable(QStringLiteral("^\\s*create\\s+virtual\\s"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        if (virtualTable.match(found->second).hasMatch())
+            throw FileRefused{
+                QStringLiteral("不是本程序的上报文件：%1是虚拟表，不是数据表。").arg(table.name)};
+        QHash<QString, int> hidden;
+        for (const QList<QVariant>& column :
+             file.rows(QStringLiteral("pragma main.table_xinfo(\"%1\")").arg(table.name)))
+            hidden.insert(column.at(1).toString().toLower(), column.at(6).toInt());
+        for (const auto& column : table.columns) {
+            const auto state = hidden.constFind(column.name.toLower());
+            if (state == hidden.constEnd())
+                missingColumns.append(table.name + QLatin1Char('.') + column.name);
+            else if (*state != 0)
+                throw FileRefused{
+                    QStringLiteral("不是本程序的上报文件：表%1中的%2是计算出来的字段。")
+                        .arg(table.name, column.name)};
+        }
+    }
+    if (!missingTables.isEmpty())
+        throw FileRefused{
+            QStringLiteral("文件缺少数据表：%1。").arg(missingTables.join(QStringLiteral("、")))};
+    if (!missingColumns.isEmpty())
+        throw FileRefused{
+            QStringLiteral("文件缺少字段：%1。").arg(missingColumns.join(QStringLiteral("、")))};
 }
 
-QString structureProblem(const QStringList& missing) {
-    QStringList tables;
-    QStringList columns;
-    for (const QString& name : missing)
-        (name.contains(QLatin1Char('.')) ? columns : tables).append(name);
-    if (!tables.isEmpty())
-        return QStringLiteral("文件缺少数据表：%1。").arg(tables.join(QStringLiteral("、")));
-    return QStringLiteral("文件缺少字段：%1。").arg(columns.join(QStringLiteral("、")));
+QString kindText(ApplicantTables::ValueKind kind) {
+    return kind == ApplicantTables::ValueKind::Text ? QStringLiteral("文本")
+                                                    : QStringLiteral("数字");
 }
 
-struct Listed {
+// Throws FileRefused when a value of the row cannot be read as its column's kind.
+void checkValues(const StoredRow& row, const CopyTable& table,
+                 const QList<ApplicantTables::ValueKind>& kinds) {
+    for (int c = 0; c < row.count(); ++c) {
+        if (!ApplicantTables::Fits(kinds.at(c), row, c))
+            throw FileRefused{
+                QStringLiteral("表%1中的%2不是%3：文件中的数据类型与本程序不同。")
+                    .arg(table.name, table.columns.at(c).name, kindText(kinds.at(c)))};
+    }
+}
+
+// Reduces the rows of the year of every applicant listed in digests, table by table.
+// file: whether the rows come from a file from outside (then every value is checked).
+void digestTables(SqliteReader& reader, const QString& year, const QString& condition,
+                  const QList<QList<ApplicantTables::ValueKind>>& kinds, bool file,
+                  Digests& digests, WorkProgress* progress) {
+    const QList<CopyTable>& tables = CopyLists();
+    for (qsizetype t = 0; t < tables.size(); ++t) {
+        const CopyTable& table = tables.at(t);
+        const int idColumn = int(std::find_if(table.columns.begin(), table.columns.end(),
+                                              [](const SubmissionExport::CopyColumn& c) {
+                                                  return c.name == QStringLiteral("f_id");
+                                              }) -
+                                 table.columns.begin());
+        reader.forEachRow(ApplicantTables::SelectYear(table, condition), {year},
+                          [&](const StoredRow& row) {
+                              if (file)
+                                  checkValues(row, table, kinds.at(t));
+                              const auto found = digests.find(ApplicantTables::Key(row, idColumn));
+                              if (found != digests.end())
+                                  (*found)[t].add(row);
+                          });
+        if (progress)
+            progress->advance();
+    }
+}
+
+bool anyRows(const QList<Digest>& digests) {
+    return std::any_of(digests.begin(), digests.end(), [](const Digest& d) { return d.rows > 0; });
+}
+
+struct LocalApplicant {
     QString id;
     QString name;
-    QString cardId;
 };
 
-// The applicants of the year in t_grzl, by name; an identifier listed twice counts once.
-QList<Listed> listApplicants(TDbConnect& connection, const QString& year) {
-    const TDataPacket packet =
-        connection.Query(SelectSql(QStringLiteral("f_id,f_name,f_cardid"), QStringLiteral("t_grzl"),
-                                   QStringLiteral(" and f_year=") + QuotedValue(year) +
-                                       QStringLiteral(" order by f_name,f_id")));
-    QList<Listed> listed;
-    QSet<QString> seen;
-    for (const QList<QVariant>& row : packet.rows) {
-        const QString id = row.at(0).toString();
-        if (seen.contains(id))
-            continue;
-        seen.insert(id);
-        listed.append({id, row.at(1).toString(), row.at(2).toString()});
-    }
-    return listed;
+// The local applicants of the year by card number (trimmed, letter case ignored), the first
+// by name where several share one.
+QHash<QString, LocalApplicant> localByCard(SqliteReader& local, const QString& year) {
+    QHash<QString, LocalApplicant> byCard;
+    local.forEachRow(QStringLiteral("select f_id,f_name,f_cardid from t_grzl where f_year=?1 "
+                                    "order by f_name,f_id"),
+                     {year}, [&](const StoredRow& row) {
+                         const QString card = row.text(2).trimmed().toLower();
+                         if (!card.isEmpty() && !byCard.contains(card))
+                             byCard.insert(card, {row.text(0), row.text(1)});
+                     });
+    return byCard;
 }
 
-bool hasRows(const ApplicantTables::Applicant& applicant) {
-    return std::any_of(applicant.tables.begin(), applicant.tables.end(),
-                       [](const ApplicantTables::TableRows& t) { return !t.rows.isEmpty(); });
-}
-
-// Sets the candidate's state against the local database.
-void classify(Candidate& candidate, TDbConnect& local, const QList<Listed>& localApplicants) {
-    const ApplicantTables::Applicant stored =
-        ApplicantTables::Read(local, candidate.rows.id, candidate.rows.year);
-    if (hasRows(stored)) {
-        candidate.differingTables = ApplicantTables::DifferingTables(stored, candidate.rows);
+void classify(Candidate& candidate, const QList<Digest>& fileDigests,
+              const QList<Digest>& localDigests, const QHash<QString, LocalApplicant>& byCard) {
+    if (anyRows(localDigests)) {
+        for (qsizetype t = 0; t < CopyLists().size(); ++t) {
+            if (!(fileDigests.at(t) == localDigests.at(t)))
+                candidate.differingTables.append(CopyLists().at(t).name);
+        }
         candidate.state = candidate.differingTables.isEmpty() ? State::Identical : State::Differs;
         return;
     }
-    const QString card = candidate.cardId.trimmed();
-    if (!card.isEmpty()) {
-        for (const Listed& other : localApplicants) {
-            if (other.cardId.trimmed().compare(card, Qt::CaseInsensitive) == 0) {
-                candidate.state = State::SameCard;
-                candidate.localId = other.id;
-                candidate.localName = other.name;
-                return;
-            }
-        }
+    const auto same = byCard.constFind(candidate.cardId.trimmed().toLower());
+    if (!candidate.cardId.trimmed().isEmpty() && same != byCard.constEnd()) {
+        candidate.state = State::SameCard;
+        candidate.localId = same->id;
+        candidate.localName = same->name;
+        return;
     }
     candidate.state = State::New;
 }
 
+void setStage(WorkProgress* progress, const QString& text, qint64 total) {
+    if (progress)
+        progress->setStage(text, total);
+}
+
+// The file's applicants of the year, by name; an identifier listed twice counts once.
+QList<Candidate> listApplicants(SqliteReader& file, const QString& year) {
+    QList<Candidate> candidates;
+    QSet<QString> seen;
+    file.forEachRow(
+        QStringLiteral("select f_id,f_name,f_cardid from t_grzl where f_year=?1 "
+                       "order by f_name,f_id"),
+        {year}, [&](const StoredRow& row) {
+            for (int c = 0; c < 3; ++c) {
+                if (!ApplicantTables::Fits(ApplicantTables::ValueKind::Text, row, c))
+                    throw FileRefused{
+                        QStringLiteral("表t_grzl中的%1不是文本：文件中的数据类型与本程序不同。")
+                            .arg(QStringList{QStringLiteral("f_id"), QStringLiteral("f_name"),
+                                             QStringLiteral("f_cardid")}
+                                     .at(c))};
+            }
+            const QString key = ApplicantTables::Key(row, 0);
+            if (seen.contains(key))
+                return;
+            seen.insert(key);
+            Candidate candidate;
+            candidate.id = row.text(0);
+            candidate.name = row.text(1);
+            candidate.cardId = row.text(2);
+            candidates.append(std::move(candidate));
+        });
+    return candidates;
+}
+
+QString localFailure(const DatabaseError& error) {
+    if (error.kind() == DatabaseError::Kind::Locked)
+        return LocalLocked;
+    return QStringLiteral("无法读取本地数据库。\n%1").arg(error.message());
+}
+
 } // namespace
 
-Reading ReadSubmission(const QString& path, const QString& year) {
+Reading ReadSubmission(const QString& path, const QString& year, WorkProgress* progress) {
     Reading reading;
+    reading.path = path;
+    reading.year = year;
+    const QFileInfo info(path);
+    reading.fileSize = info.size();
+    reading.fileModified = info.lastModified();
     if (const QString problem = headerProblem(path); !problem.isEmpty()) {
         reading.refusal = refusal(problem);
         return reading;
     }
-    try {
-        QList<Candidate> candidates;
-        {
-            TDbConnect file;
-            file.SetReadOnly(true);
-            file.SetConnectionString(BuildConnectionString(TDbKind::Access, path));
-            try {
-                file.Open();
-            } catch (const DatabaseError& error) {
-                reading.refusal = refusal(error.message());
-                return reading;
-            }
-            if (const QString problem = damage(file); !problem.isEmpty()) {
-                reading.refusal = refusal(problem);
-                return reading;
-            }
-            if (const QStringList missing = ApplicantTables::MissingStructure(file);
-                !missing.isEmpty()) {
-                reading.refusal = refusal(structureProblem(missing));
-                return reading;
-            }
-            for (const Listed& applicant : listApplicants(file, year)) {
-                Candidate candidate;
-                candidate.name = applicant.name;
-                candidate.cardId = applicant.cardId;
-                candidate.rows = ApplicantTables::Read(file, applicant.id, year);
-                candidates.append(std::move(candidate));
-            }
-        }
-        if (candidates.isEmpty()) {
-            reading.refusal = refusal(QStringLiteral("文件中没有%1年度的人员。").arg(year));
-            return reading;
-        }
+    const EngineHeapLimit heapLimit(ImportHeapLimit);
+    const qsizetype tableCount = CopyLists().size();
 
-        TDbConnect local;
-        local.SetReadOnly(true);
-        OpenLocalDatabase(local);
-        const QList<Listed> localApplicants = listApplicants(local, year);
-        for (Candidate& candidate : candidates)
-            classify(candidate, local, localApplicants);
-        reading.candidates = std::move(candidates);
+    // The local database first, so that a local one that cannot be read is named as such.
+    std::optional<SqliteReader> local;
+    QList<QList<ApplicantTables::ValueKind>> kinds;
+    try {
+        local.emplace(SystemInfo.DbPath, SqliteReader::Origin::Own, StatementLimits{}, progress);
+        kinds = ApplicantTables::ValueKinds(*local);
     } catch (const DatabaseError& error) {
+        reading.refusal = QStringLiteral("数据导入失败!\n") + localFailure(error);
+        return reading;
+    }
+
+    Digests fileDigests;
+    try {
+        SqliteReader file(path, SqliteReader::Origin::Outside,
+                          StatementLimits::ForFile(reading.fileSize), progress);
+        setStage(progress, QStringLiteral("正在检查文件…"), 0);
+        const QString check =
+            file.rows(QStringLiteral("pragma quick_check(1)")).value(0).value(0).toString();
+        if (check != QStringLiteral("ok"))
+            throw FileRefused{QStringLiteral("文件已损坏。\n%1").arg(check)};
+        checkStructure(file);
+        reading.candidates = listApplicants(file, year);
+        if (reading.candidates.isEmpty())
+            throw FileRefused{QStringLiteral("文件中没有%1年度的人员。").arg(year)};
+        const QList<Digest> none(tableCount);
+        for (const Candidate& candidate : std::as_const(reading.candidates))
+            fileDigests.insert(ApplicantTables::Key(candidate.id), none);
+        setStage(progress, QStringLiteral("正在读取文件中的%1人…").arg(reading.candidates.size()),
+                 tableCount);
+        digestTables(file, year, QString(), kinds, true, fileDigests, progress);
+    } catch (const FileRefused& refused) {
+        reading.candidates.clear();
+        reading.refusal = refusal(refused.reason);
+        return reading;
+    } catch (const DatabaseError& error) {
+        reading.candidates.clear();
         reading.refusal = refusal(error.message());
+        return reading;
+    }
+
+    try {
+        setStage(progress,
+                 QStringLiteral("正在与本地数据库比较%1人…").arg(reading.candidates.size()),
+                 tableCount);
+        local->execute(QStringLiteral("create temp table ledgerev_ids (k text collate nocase "
+                                      "primary key)"));
+        local->executeForEach(QStringLiteral("insert or ignore into temp.ledgerev_ids values (?1)"),
+                              fileDigests.keys());
+        Digests localDigests;
+        const QList<Digest> none(tableCount);
+        for (auto it = fileDigests.cbegin(); it != fileDigests.cend(); ++it)
+            localDigests.insert(it.key(), none);
+        digestTables(*local, year, QStringLiteral("and f_id in (select k from temp.ledgerev_ids)"),
+                     kinds, false, localDigests, progress);
+        const QHash<QString, LocalApplicant> byCard = localByCard(*local, year);
+        for (Candidate& candidate : reading.candidates) {
+            const QString key = ApplicantTables::Key(candidate.id);
+            classify(candidate, fileDigests.value(key), localDigests.value(key), byCard);
+        }
+    } catch (const DatabaseError& error) {
+        reading.candidates.clear();
+        reading.refusal = QStringLiteral("数据导入失败!\n") + localFailure(error);
     }
     return reading;
 }
@@ -186,44 +348,206 @@ QString BackupPath(const QString& databasePath, const QDateTime& when) {
     return path;
 }
 
-Outcome Merge(const QList<Candidate>& candidates, const QList<bool>& take) {
+void RemoveStaleBackups(const QString& databasePath) {
+    const QFileInfo database(databasePath);
+    // The names BackupPath gives, made unfinished by PartialFile, and the engine's journal.
+    const QRegularExpression partName(
+        QStringLiteral("^%1-\\d{8}-\\d{6}(-\\d+)?\\.mdb\\.[0-9a-f]{32}\\.part(-journal)?$")
+            .arg(QRegularExpression::escape(database.completeBaseName())));
+    const QDir dir = database.absoluteDir();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (partName.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+    }
+}
+
+namespace {
+
+// The chosen applicants in a temporary table of the connection: the file's identifier and
+// the local applicant it replaces (itself, or the one with the same card number).
+void storeTaken(TDbConnect& local, const QList<const Candidate*>& taken) {
+    local.Execute(QStringLiteral("create temp table ledgerev_taken (f_id text collate nocase "
+                                 "primary key, local_id text collate nocase)"));
+    QSqlQuery insert(local.Database());
+    if (!insert.prepare(QStringLiteral("insert or ignore into temp.ledgerev_taken values (?,?)")))
+        throw DatabaseError(insert.lastError().databaseText());
+    for (const Candidate* candidate : taken) {
+        insert.bindValue(0, ValidText(candidate->id));
+        insert.bindValue(
+            1, ValidText(candidate->state == State::SameCard ? candidate->localId : candidate->id));
+        if (!insert.exec())
+            throw DatabaseError(insert.lastError().databaseText());
+    }
+}
+
+QStringList localColumns(TDbConnect& local, const QString& table) {
+    QStringList names;
+    for (const QList<QVariant>& row :
+         local.Query(QStringLiteral("pragma main.table_info(\"%1\")").arg(table)).rows)
+        names.append(row.at(1).toString());
+    return names;
+}
+
+const QString ReplacedCondition =
+    QStringLiteral(" and f_id in (select local_id from temp.ledgerev_taken)");
+
+// Keeps the local rows the import replaces in a file beside the database: built under a
+// temporary name, moved to its final name when complete. Returns its path.
+QString backUpReplaced(TDbConnect& local, const QString& year) {
+    const QString path = BackupPath(SystemInfo.DbPath, QDateTime::currentDateTime());
+    SubmissionExport::PartialFile partial(path);
+    const QString templateFile = ProgramFile(QStringLiteral("modedata/modedb.mdb"));
+    if (!QFile::copy(templateFile, partial.path()))
+        throw DatabaseError(QStringLiteral("无法建立备份文件“%1”。").arg(partial.path()));
+    QFile::setPermissions(partial.path(), QFile::permissions(partial.path()) | QFile::WriteOwner |
+                                              QFile::ReadOwner);
+    QUrl uri = QUrl::fromLocalFile(partial.path());
+    uri.setQuery(QStringLiteral("mode=rw"));
+    local.Execute(QStringLiteral("attach database %1 as %2")
+                      .arg(QuotedValue(uri.toString(QUrl::FullyEncoded)), BackupSchema));
+    try {
+        local.BeginUnlessInContext();
+        const QString condition =
+            QStringLiteral(" and f_year=") + QuotedValue(year) + ReplacedCondition;
+        for (const CopyTable& table : CopyLists()) {
+            const QString columns = localColumns(local, table.name).join(QLatin1Char(','));
+            local.Execute(
+                QStringLiteral("insert into %1.%2 (%3) ").arg(BackupSchema, table.name, columns) +
+                SelectSql(columns, QStringLiteral("main.") + table.name, condition));
+        }
+        local.CommitUnlessInContext();
+        local.Execute(QStringLiteral("detach database ") + BackupSchema);
+    } catch (...) {
+        local.RollbackUnlessInContext();
+        local.Execute(QStringLiteral("detach database ") + BackupSchema);
+        throw;
+    }
+    partial.moveTo(path);
+    return path;
+}
+
+// Replaces the chosen applicants' rows of one table by the file's. Columns of the local
+// table that the file does not carry (the photograph) stay with the applicant where the
+// table holds one row per applicant and year, so that row can only be the one they
+// belong to.
+void replaceTable(OutsideAttachment& file, TDbConnect& local, const CopyTable& table,
+                  const QString& year) {
+    QStringList copied;
+    for (const auto& column : table.columns)
+        copied.append(column.name);
+    QStringList kept;
+    for (const QString& column : localColumns(local, table.name)) {
+        if (!copied.contains(column, Qt::CaseInsensitive))
+            kept.append(column);
+    }
+    const QString quotedYear = QuotedValue(year);
+    const QString keptTable = QStringLiteral("temp.ledgerev_kept_") + table.name;
+    if (!kept.isEmpty()) {
+        QStringList anyKept;
+        for (const QString& column : kept)
+            anyKept.append(column + QStringLiteral(" is not null"));
+        file.execute(QStringLiteral("create table %1 as select c.f_id as ledgerev_id, %2 from "
+                                    "main.%3 t join temp.ledgerev_taken c on t.f_id=c.local_id "
+                                    "where t.f_year=%4 group by c.f_id having count(*)=1 and (%5)")
+                         .arg(keptTable, kept.join(QLatin1Char(',')), table.name, quotedYear,
+                              anyKept.join(QStringLiteral(" or "))));
+        // Looked up once per replaced row below: by an index, not by a scan each time.
+        file.execute(QStringLiteral("create index %1_id on %2 (ledgerev_id)")
+                         .arg(keptTable, keptTable.section(QLatin1Char('.'), 1)));
+    }
+    file.execute(DeleteSql(QStringLiteral("main.") + table.name,
+                           QStringLiteral(" and f_year=") + quotedYear + ReplacedCondition));
+    file.execute(QStringLiteral("insert into main.%1 (%2) select %2 from %3.%1 where f_year=%4 "
+                                "and f_id collate nocase in (select f_id from temp.ledgerev_taken)")
+                     .arg(table.name, copied.join(QLatin1Char(',')), FileSchema, quotedYear));
+    if (kept.isEmpty())
+        return;
+    const QString keptList = kept.join(QLatin1Char(','));
+    file.execute(QStringLiteral("update main.%1 set (%2)=(select %2 from %3 k where "
+                                "k.ledgerev_id=%1.f_id) where f_year=%4 and f_id in (select "
+                                "ledgerev_id from %3) and (select count(*) from main.%1 u where "
+                                "u.f_id=%1.f_id and u.f_year=%4)=1")
+                     .arg(table.name, keptList, keptTable, quotedYear));
+    file.execute(QStringLiteral("insert into main.%1 (f_id,f_year,%2) select k.ledgerev_id,%4,%2 "
+                                "from %3 k where not exists (select 1 from main.%1 t where "
+                                "t.f_id=k.ledgerev_id and t.f_year=%4)")
+                     .arg(table.name, keptList, keptTable, quotedYear));
+    file.execute(QStringLiteral("drop table ") + keptTable);
+}
+
+} // namespace
+
+Outcome Merge(const Reading& reading, const QList<bool>& take, WorkProgress* progress) {
     Outcome outcome;
     QList<const Candidate*> taken;
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        const Candidate& candidate = candidates.at(i);
+    for (qsizetype i = 0; i < reading.candidates.size(); ++i) {
+        const Candidate& candidate = reading.candidates.at(i);
         if (candidate.state != State::Identical && take.value(i))
             taken.append(&candidate);
         else
-            ++outcome.kept;
+            ++outcome.notTaken;
     }
     if (taken.isEmpty())
         return outcome;
+    const QFileInfo file(reading.path);
+    if (file.size() != reading.fileSize || file.lastModified() != reading.fileModified)
+        throw DatabaseError(QStringLiteral("文件“%1”在预览之后被改动过，请重新导入。")
+                                .arg(QDir::toNativeSeparators(reading.path)));
 
-    TDbConnect local;
-    OpenLocalDatabase(local);
-    const QString backup = BackupPath(SystemInfo.DbPath, QDateTime::currentDateTime());
-    local.Execute(QStringLiteral("vacuum into ") + QuotedValue(backup));
-    local.BeginUnlessInContext();
-    for (const Candidate* candidate : std::as_const(taken)) {
-        const QStringList replaced =
-            candidate->state == State::SameCard ? QStringList{candidate->localId} : QStringList();
-        ApplicantTables::Replace(local, replaced, candidate->rows);
-        ++(candidate->state == State::New ? outcome.added : outcome.replaced);
+    RemoveStaleBackups(SystemInfo.DbPath);
+    const EngineHeapLimit heapLimit(ImportHeapLimit);
+    const bool replaces = std::any_of(taken.begin(), taken.end(), [](const Candidate* c) {
+        return c->state == State::Differs || c->state == State::SameCard;
+    });
+    QString backup;
+    try {
+        TDbConnect local;
+        OpenLocalDatabase(local);
+        local.Execute(QStringLiteral("pragma temp_store=memory"));
+        storeTaken(local, taken);
+        if (replaces) {
+            setStage(progress, QStringLiteral("正在备份要替换的本地资料…"), 0);
+            backup = backUpReplaced(local, reading.year);
+        }
+        const qsizetype tableCount = CopyLists().size();
+        setStage(progress, QStringLiteral("正在导入%1人…").arg(taken.size()), tableCount);
+        OutsideAttachment attached(local, reading.path, FileSchema,
+                                   StatementLimits::ForFile(reading.fileSize), progress);
+        local.BeginUnlessInContext();
+        for (const CopyTable& table : CopyLists()) {
+            replaceTable(attached, local, table, reading.year);
+            if (progress)
+                progress->advance();
+        }
+        if (progress && progress->cancelled())
+            throw WorkCancelled();
+        local.CommitUnlessInContext();
+    } catch (...) {
+        if (!backup.isEmpty())
+            QFile::remove(backup);
+        throw;
     }
-    local.CommitUnlessInContext();
+    for (const Candidate* candidate : std::as_const(taken))
+        ++(candidate->state == State::New ? outcome.added : outcome.replaced);
     outcome.backupPath = backup;
     return outcome;
 }
 
 QString SuccessText(const Outcome& outcome) {
-    QString text = QStringLiteral("数据导入成功!\n新增%1人，替换%2人，保留本地%3人。")
+    QString text = QStringLiteral("数据导入成功!\n新增%1人，替换%2人，未导入%3人。")
                        .arg(outcome.added)
                        .arg(outcome.replaced)
-                       .arg(outcome.kept);
+                       .arg(outcome.notTaken);
     if (!outcome.backupPath.isEmpty())
-        text += QStringLiteral("\n导入前的数据库已备份为：%1")
+        text += QStringLiteral("\n被替换的本地资料已备份为：%1")
                     .arg(QDir::toNativeSeparators(outcome.backupPath));
     return text;
+}
+
+QString FailureText(const DatabaseError& error) {
+    const QString reason =
+        error.kind() == DatabaseError::Kind::Locked ? LocalLocked : error.message();
+    return QStringLiteral("数据导入失败!本地数据库没有改变。\n%1").arg(reason);
 }
 
 QString TableCaption(const QString& table) {

@@ -1,19 +1,23 @@
 #pragma once
 
-#include "ApplicantTables.h"
+#include "DatabaseError.h"
+#include "WorkProgress.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// Taking the dossiers of a submission file into the local database. The file is only
-// read: it is opened read-only, checked (a database, undamaged, holding every table and
-// column of the copy lists and at least one applicant of the year) before anything is
-// read from it, and let go before anything is written. Each of its applicants is then
-// set against the local database, the user chooses (see ImportPreviewDialog), and the
-// chosen applicants are written in one transaction after a copy of the local database
-// has been kept beside it.
+// Taking the dossiers of a submission file into the local database. The file comes from
+// another computer and is treated as untrusted input (see OutsideFile): it is read on a
+// protected read-only connection and checked before anything is written — a whole
+// database, every applicant table a real table holding the columns of the copy lists, every
+// value of the year of the type the local schema gives its column. Each of its applicants
+// is then set against the local database by a digest of its rows (one pass per table, no
+// rows held), the user chooses (see ImportPreviewDialog), and the chosen applicants are
+// written inside the engine in one transaction: per table one statement deleting their
+// local rows and one copying theirs from the attached file. What the import replaces is
+// first kept in a backup beside the local database.
 
 namespace SubmissionImport {
 
@@ -26,46 +30,59 @@ enum class State {
 };
 
 struct Candidate {
+    QString id;
     QString name;
     QString cardId;
     State state = State::New;
-    QStringList differingTables;     // Differs: the tables whose rows differ
-    QString localId;                 // SameCard: the local applicant with the same card number
-    QString localName;               // SameCard: that applicant's name
-    ApplicantTables::Applicant rows; // the file's rows of the applicant
+    QStringList differingTables; // Differs: the tables whose rows differ
+    QString localId;             // SameCard: the local applicant with the same card number
+    QString localName;           // SameCard: that applicant's name
 };
 
 // The file's applicants of the year, or why the file is refused (the message to show).
 struct Reading {
+    QString path;
+    QString year;
     QList<Candidate> candidates;
     QString refusal;
+    // The file as it was read; a file changed before the merge is not merged.
+    qint64 fileSize = 0;
+    QDateTime fileModified;
 };
 
-// Checks the file and reads every applicant of the year from it (by name), set against
-// the local database. Nothing is written anywhere.
-Reading ReadSubmission(const QString& path, const QString& year);
+// Checks the file and reads its applicants of the year, set against the local database.
+// Nothing is written anywhere. Raises WorkCancelled when the user cancels through progress.
+Reading ReadSubmission(const QString& path, const QString& year, WorkProgress* progress = nullptr);
 
 struct Outcome {
     int added = 0;
     int replaced = 0;
-    int kept = 0;       // applicants of the file left as the local database holds them
-    QString backupPath; // empty when nothing was written
+    int notTaken = 0;   // applicants of the file not written (not chosen, or identical)
+    QString backupPath; // empty when nothing local was replaced
 };
 
-// Writes the candidates marked in take (parallel to candidates) into the local database:
-// new ones are added, differing ones replace the applicant under the same identifier,
-// ones with the same card number replace the local applicant holding it. Identical ones
-// are never written. Before the first write the local database is copied beside itself.
-// All applicants are written in one transaction. Raises DatabaseError; the local
-// database is then as it was.
-Outcome Merge(const QList<Candidate>& candidates, const QList<bool>& take);
+// Writes the candidates marked in take (parallel to the reading's candidates) into the
+// local database: new ones are added, differing ones replace the applicant under the same
+// identifier, ones with the same card number replace the local applicant holding it; the
+// photograph of a replaced applicant stays. Identical ones are never written. Before the
+// first write the local rows to be replaced are kept in a backup beside the database. Raises
+// DatabaseError, or WorkCancelled when the user cancels through progress; the local
+// database is then as it was and no backup of this import is left.
+Outcome Merge(const Reading& reading, const QList<bool>& take, WorkProgress* progress = nullptr);
 
-// The name of the copy kept before an import: "<folder>/<name>-<date>-<time>.mdb" beside
+// The name of the backup kept before an import: "<folder>/<name>-<date>-<time>.mdb" beside
 // the database, with a number added when that name is taken.
 QString BackupPath(const QString& databasePath, const QDateTime& when);
 
+// Removes what backups interrupted earlier (a crash, a power cut) left beside the database:
+// the unfinished files of backup names (see BackupPath and PartialFile) and their journals.
+void RemoveStaleBackups(const QString& databasePath);
+
 // The message shown after a successful import.
 QString SuccessText(const Outcome& outcome);
+
+// The message shown when the merge failed, naming the cause.
+QString FailureText(const DatabaseError& error);
 
 // How a table is named to the user.
 QString TableCaption(const QString& table);

@@ -8,6 +8,7 @@
 #include "EnterNavigator.h"
 #include "Helpers.h"
 #include "ImportPreview.h"
+#include "ProgressRunner.h"
 #include "Prompter.h"
 #include "RecordSetCustom.h"
 #include "Statements.h"
@@ -333,9 +334,13 @@ void Tfrm_dataoutOrin::importFile() {
         return;
     }
     SubmissionImport::Reading reading;
-    {
-        BusyCursor busy;
-        reading = SubmissionImport::ReadSubmission(QDir::fromNativeSeparators(path), LoginYear);
+    try {
+        RunWithProgress(this, QStringLiteral("读取导入文件"), [&](WorkProgress& progress) {
+            reading = SubmissionImport::ReadSubmission(QDir::fromNativeSeparators(path), LoginYear,
+                                                       &progress);
+        });
+    } catch (const WorkCancelled&) {
+        return;
     }
     if (!reading.refusal.isEmpty()) {
         AskBox(reading.refusal, Caption, BoxFlags::Ok);
@@ -352,11 +357,14 @@ void Tfrm_dataoutOrin::importFile() {
     }
     SubmissionImport::Outcome outcome;
     try {
-        BusyCursor busy;
-        outcome = SubmissionImport::Merge(reading.candidates, take);
+        RunWithProgress(this, QStringLiteral("导入数据"), [&](WorkProgress& progress) {
+            outcome = SubmissionImport::Merge(reading, take, &progress);
+        });
+    } catch (const WorkCancelled&) {
+        AskBox(QStringLiteral("导入已取消，本地数据库没有改变。"), Caption, BoxFlags::Ok);
+        return;
     } catch (const DatabaseError& error) {
-        AskBox(QStringLiteral("数据导入失败!本地数据库没有改变。\n%1").arg(error.message()),
-               Caption, BoxFlags::Ok);
+        AskBox(SubmissionImport::FailureText(error), Caption, BoxFlags::Ok);
         return;
     }
     AskBox(SubmissionImport::SuccessText(outcome), Caption, BoxFlags::Ok);

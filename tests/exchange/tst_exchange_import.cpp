@@ -8,6 +8,7 @@
 #include "Helpers.h"
 #include "ImportPreview.h"
 #include "ModalDriver.h"
+#include "OutsideFile.h"
 #include "RecordSetCustom.h"
 #include "SubmissionExport.h"
 #include "SubmissionImport.h"
@@ -15,7 +16,6 @@
 #include "TestDatabase.h"
 #include "frmdataoutorin.h"
 
-#include <QComboBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -23,9 +23,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -60,7 +61,9 @@ QByteArray fileHash(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QByteArray();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result();
 }
 
 void setCard(DirectDatabase& db, const QString& applicant, const QString& card) {
@@ -100,19 +103,38 @@ QString mixedFile(ExportFixture& fixture) {
 
 const Candidate& candidateFor(const QList<Candidate>& candidates, const QString& applicant) {
     for (const Candidate& candidate : candidates) {
-        if (candidate.rows.id == applicant)
+        if (candidate.id == applicant)
             return candidate;
     }
     qFatal("no candidate %s", qPrintable(applicant));
 }
 
-// Rejects any modal dialog that comes up while it lives, and counts them.
+// An applicant's rows of the year in every table of the copy lists, in stored order, each
+// value as its storage type and its bytes, so rows compare exactly.
+QList<QVariantList> dossierRows(const QString& path, const QString& applicant) {
+    DirectDatabase db(path);
+    QList<QVariantList> all;
+    for (const auto& table : SubmissionExport::CopyLists()) {
+        QStringList columns;
+        for (const auto& column : table.columns)
+            columns.append(u"typeof(%1)||':'||hex(%1)"_s.arg(column.name));
+        all.append({table.name});
+        all.append(db.rows(u"select %1 from %2 where f_id=? and f_year=? order by rowid"_s.arg(
+                               columns.join(u','), table.name),
+                           {applicant, Year}));
+    }
+    return all;
+}
+
+// Rejects any modal dialog that comes up while it lives, and counts them; the progress
+// dialog of the work is let be.
 class ModalGuard {
 public:
     ModalGuard() {
         timer_.setInterval(20);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog && !qobject_cast<QProgressDialog*>(dialog)) {
                 ++shown;
                 dialog->reject();
             }
@@ -136,8 +158,8 @@ void importThroughWindow(Tfrm_dataoutOrin& window, const QString& path) {
     QTest::mouseClick(Child<QToolButton>(&window, u"c_dataout"_s), Qt::LeftButton);
 }
 
-QTableWidget* previewGrid(QDialog* dialog) {
-    return Child<QTableWidget>(dialog, u"grdapplicants"_s);
+QTableView* previewGrid(QDialog* dialog) {
+    return Child<QTableView>(dialog, u"grdapplicants"_s);
 }
 
 } // namespace
@@ -157,6 +179,13 @@ private Q_SLOTS:
     void previewChoices();
     void importThroughPreview();
     void roundTripOfCompleteDossier();
+    void hostileFiles_data();
+    void hostileFiles();
+    void runawayStatementIsEnded();
+    void runawayViewThroughWindow();
+    void cancelledMergeWritesNothing();
+    void staleBackupsRemoved();
+    void mergeEqualsPlainStatements();
 };
 
 void ImportTest::windowSetUp_data() {
@@ -311,9 +340,11 @@ void ImportTest::refusedFiles() {
     QCOMPARE(texts.size(), 1);
     const QStringList lines = texts.first().split(u'\n');
     QCOMPARE(lines.first(), message);
-    QVERIFY2(lines.size() == (reason.isEmpty() ? 1 : 2), qPrintable(texts.first()));
+    // The plain reason on the second line; the engine's words, where given, after it.
+    QVERIFY2(reason.isEmpty() ? lines.size() == 1 : lines.size() >= 2, qPrintable(texts.first()));
     if (!reason.isEmpty())
-        QVERIFY2(lines.last().contains(reason), qPrintable(lines.last()));
+        QVERIFY2(lines.at(1).contains(reason), qPrintable(lines.at(1)));
+    QVERIFY2(!lines.value(1).contains(u"***"_s), qPrintable(lines.value(1)));
     QCOMPARE(fixture.env.prompter.messages.first().caption, u"提示信息"_s);
     QCOMPARE(contents(SystemInfo.DbPath), before);
     QCOMPARE(fileHash(path), fileBefore);
@@ -346,44 +377,46 @@ void ImportTest::statesAgainstLocal() {
 
 // Only chosen applicants are written; a replaced one has exactly the file's rows in every
 // table and keeps its photograph; the one with the same card number takes the place of
-// the local applicant; a backup of the database as it was is kept beside it and opens.
+// the local applicant; the local rows replaced are kept in a backup beside the database.
 void ImportTest::mergeTakesOnlyChosen() {
     ExportFixture fixture;
     const QString file = mixedFile(fixture);
     const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
     QCOMPARE(reading.candidates.size(), 4);
-    const QList<QVariantList> before = contents(SystemInfo.DbPath);
+    QList<QList<QVariantList>> replacedBefore;
+    {
+        DirectDatabase db;
+        for (const auto& table : SubmissionExport::CopyLists())
+            replacedBefore.append(db.rows(
+                u"select * from %1 where f_id=? order by rowid"_s.arg(table.name), {id(5)}));
+    }
+    const QList<QVariantList> differingBefore = dossierRows(SystemInfo.DbPath, id(3));
     QList<bool> take;
     for (const Candidate& candidate : reading.candidates)
         take.append(candidate.state != State::Differs); // identical: ticked, yet not written
 
-    const SubmissionImport::Outcome outcome = SubmissionImport::Merge(reading.candidates, take);
+    const SubmissionImport::Outcome outcome = SubmissionImport::Merge(reading, take);
     QCOMPARE(outcome.added, 1);
     QCOMPARE(outcome.replaced, 1);
-    QCOMPARE(outcome.kept, 2);
+    QCOMPARE(outcome.notTaken, 2);
     QCOMPARE(QFileInfo(outcome.backupPath).path(), QFileInfo(SystemInfo.DbPath).path());
     QVERIFY(QFileInfo(outcome.backupPath)
                 .fileName()
                 .contains(QRegularExpression(u"^ledgerev-\\d{8}-\\d{6}\\.mdb$"_s)));
-    QCOMPARE(contents(outcome.backupPath), before);
-    QCOMPARE(SubmissionImport::SuccessText(outcome).section(u'\n', 0, 1),
-             u"数据导入成功!\n新增1人，替换1人，保留本地2人。"_s);
-
-    TDbConnect local;
-    OpenLocalDatabase(local);
-    TDbConnect source;
-    source.SetReadOnly(true);
-    source.SetConnectionString(BuildConnectionString(TDbKind::Access, file));
-    source.Open();
-    for (const int n : {1, 2, 4}) {
-        const auto stored = ApplicantTables::Read(local, id(n), Year);
-        QCOMPARE(
-            ApplicantTables::DifferingTables(stored, ApplicantTables::Read(source, id(n), Year)),
-            QStringList());
+    {
+        DirectDatabase backup(outcome.backupPath);
+        for (qsizetype t = 0; t < SubmissionExport::CopyLists().size(); ++t) {
+            const QString table = SubmissionExport::CopyLists().at(t).name;
+            QCOMPARE(backup.rows(u"select * from %1 order by rowid"_s.arg(table)),
+                     replacedBefore.at(t));
+        }
     }
-    QVERIFY(ApplicantTables::DifferingTables(ApplicantTables::Read(local, id(3), Year),
-                                             ApplicantTables::Read(source, id(3), Year))
-                .contains(u"t_edu"_s));
+    QCOMPARE(SubmissionImport::SuccessText(outcome).section(u'\n', 0, 1),
+             u"数据导入成功!\n新增1人，替换1人，未导入2人。"_s);
+
+    for (const int n : {1, 2, 4})
+        QCOMPARE(dossierRows(SystemInfo.DbPath, id(n)), dossierRows(file, id(n)));
+    QCOMPARE(dossierRows(SystemInfo.DbPath, id(3)), differingBefore);
     DirectDatabase db;
     for (const auto& table : SubmissionExport::CopyLists())
         QCOMPARE(db.value(u"select count(*) from %1 where f_id=?"_s.arg(table.name), {id(5)}),
@@ -393,11 +426,9 @@ void ImportTest::mergeTakesOnlyChosen() {
 
     // Taking the differing one replaces it, photograph kept.
     for (qsizetype i = 0; i < reading.candidates.size(); ++i)
-        take[i] = reading.candidates.at(i).rows.id == id(3);
-    QCOMPARE(SubmissionImport::Merge(reading.candidates, take).replaced, 1);
-    QCOMPARE(ApplicantTables::DifferingTables(ApplicantTables::Read(local, id(3), Year),
-                                              ApplicantTables::Read(source, id(3), Year)),
-             QStringList());
+        take[i] = reading.candidates.at(i).id == id(3);
+    QCOMPARE(SubmissionImport::Merge(reading, take).replaced, 1);
+    QCOMPARE(dossierRows(SystemInfo.DbPath, id(3)), dossierRows(file, id(3)));
     QCOMPARE(db.value(u"select f_img from t_grzlother where f_id=?"_s, {id(3)}),
              QVariant(QByteArray("\x89PNG photo\0", 11)));
 }
@@ -424,48 +455,55 @@ void ImportTest::failureLeavesLocalAsItWas() {
     if (locked)
         QVERIFY(other.exec(u"begin immediate"_s));
 
-    bool failed = false;
+    QString failure;
     try {
-        SubmissionImport::Merge(reading.candidates, QList<bool>(reading.candidates.size(), true));
-    } catch (const DatabaseError&) {
-        failed = true;
+        SubmissionImport::Merge(reading, QList<bool>(reading.candidates.size(), true));
+    } catch (const DatabaseError& error) {
+        failure = SubmissionImport::FailureText(error);
     }
     TDbConnect::SetCommandTimeout(timeout);
     if (locked)
         QVERIFY(other.exec(u"rollback"_s));
-    QVERIFY(failed);
+    QVERIFY(failure.startsWith(u"数据导入失败!本地数据库没有改变。\n"_s));
+    QCOMPARE(failure.contains(u"本地数据库正被其他程序占用，请稍后再试"_s), locked);
     QCOMPARE(contents(SystemInfo.DbPath), before);
+    // The backup of a failed import is not left behind.
+    QCOMPARE(QDir(QFileInfo(SystemInfo.DbPath).path()).entryList(QDir::Files),
+             QStringList{QFileInfo(SystemInfo.DbPath).fileName()});
 }
 
 // New applicants start ticked, conflicts and identical ones not; a tick and the handling
-// box of a conflict always agree; an identical one cannot be ticked.
+// of a conflict always agree; an identical one cannot be ticked.
 void ImportTest::previewChoices() {
     ExportFixture fixture;
     const QString file = mixedFile(fixture);
     const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
     ImportPreviewDialog preview(reading.candidates, file, Year);
-    QTableWidget* grid = previewGrid(&preview);
+    QAbstractItemModel* grid = previewGrid(&preview)->model();
+    const auto at = [grid](int row, int column) { return grid->index(row, column); };
     QCOMPARE(grid->rowCount(), 4);
     QStringList names;
     for (int row = 0; row < grid->rowCount(); ++row)
-        names.append(grid->item(row, ImportPreviewDialog::Name)->text());
+        names.append(at(row, ImportPreviewModel::Name).data().toString());
     QCOMPARE(names, QStringList({u"丁"_s, u"丙"_s, u"乙"_s, u"甲"_s})); // by name, as stored
     QCOMPARE(preview.taken(), QList<bool>({false, false, false, true}));
-    QVERIFY(!(grid->item(2, ImportPreviewDialog::Take)->flags() & Qt::ItemIsUserCheckable));
-    QCOMPARE(grid->item(0, ImportPreviewDialog::StateColumn)->text(),
+    QVERIFY(!(grid->flags(at(2, ImportPreviewModel::Take)) & Qt::ItemIsUserCheckable));
+    QVERIFY(!grid->setData(at(2, ImportPreviewModel::Take), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(at(0, ImportPreviewModel::StateColumn).data().toString(),
              u"身份证号与本地“丁”相同（重复录入）"_s);
 
-    auto* sameCard = qobject_cast<QComboBox*>(grid->cellWidget(0, ImportPreviewDialog::Handling));
-    auto* differs = qobject_cast<QComboBox*>(grid->cellWidget(1, ImportPreviewDialog::Handling));
-    QVERIFY(sameCard && differs);
-    QVERIFY(!grid->cellWidget(3, ImportPreviewDialog::Handling));
-    QCOMPARE(differs->currentText(), u"保留本地"_s);
-    differs->setCurrentIndex(differs->findText(u"采用文件"_s));
+    const QModelIndex sameCard = at(0, ImportPreviewModel::Handling);
+    const QModelIndex differs = at(1, ImportPreviewModel::Handling);
+    QVERIFY(grid->flags(sameCard) & Qt::ItemIsEditable);
+    QVERIFY(!(grid->flags(at(3, ImportPreviewModel::Handling)) & Qt::ItemIsEditable));
+    QCOMPARE(differs.data().toString(), u"保留本地"_s);
+    QVERIFY(grid->setData(differs, u"采用文件"_s, Qt::EditRole));
     QCOMPARE(preview.taken(), QList<bool>({false, true, false, true}));
-    grid->item(1, ImportPreviewDialog::Take)->setCheckState(Qt::Unchecked);
-    QCOMPARE(differs->currentText(), u"保留本地"_s);
-    grid->item(0, ImportPreviewDialog::Take)->setCheckState(Qt::Checked);
-    QCOMPARE(sameCard->currentText(), u"采用文件"_s);
+    QCOMPARE(at(1, ImportPreviewModel::Take).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    grid->setData(at(1, ImportPreviewModel::Take), Qt::Unchecked, Qt::CheckStateRole);
+    QCOMPARE(differs.data().toString(), u"保留本地"_s);
+    grid->setData(at(0, ImportPreviewModel::Take), Qt::Checked, Qt::CheckStateRole);
+    QCOMPARE(sameCard.data().toString(), u"采用文件"_s);
     QCOMPARE(preview.taken(), QList<bool>({true, false, false, true}));
 }
 
@@ -489,15 +527,16 @@ void ImportTest::importThroughPreview() {
     QCOMPARE(contents(SystemInfo.DbPath), before);
 
     WhenModalShown([](QDialog* dialog) {
-        previewGrid(dialog)->item(1, ImportPreviewDialog::Take)->setCheckState(Qt::Checked);
+        QAbstractItemModel* grid = previewGrid(dialog)->model();
+        grid->setData(grid->index(1, ImportPreviewModel::Take), Qt::Checked, Qt::CheckStateRole);
         QTest::mouseClick(Child<QPushButton>(dialog, u"butimport"_s), Qt::LeftButton);
     });
     importThroughWindow(*window, file);
     QCOMPARE(fixture.env.prompter.messages.size(), 1);
     const QStringList lines = fixture.env.prompter.messages.first().text.split(u'\n');
     QCOMPARE(lines.mid(0, 2),
-             QStringList({u"数据导入成功!"_s, u"新增1人，替换1人，保留本地2人。"_s}));
-    QVERIFY(lines.value(2).startsWith(u"导入前的数据库已备份为："_s));
+             QStringList({u"数据导入成功!"_s, u"新增1人，替换1人，未导入2人。"_s}));
+    QVERIFY(lines.value(2).startsWith(u"被替换的本地资料已备份为："_s));
     DirectDatabase db;
     QCOMPARE(db.value(u"select f_name from t_grzl where f_id=?"_s, {id(1)}), QVariant(u"甲"_s));
     QVERIFY(db.value(u"select f_telephone from t_grzl where f_id=?"_s, {id(3)}) !=
@@ -533,7 +572,7 @@ void ImportTest::roundTripOfCompleteDossier() {
     QCOMPARE(reading.refusal, QString());
     QCOMPARE(reading.candidates.size(), 1);
     QCOMPARE(reading.candidates.first().state, State::New);
-    QCOMPARE(SubmissionImport::Merge(reading.candidates, {true}).added, 1);
+    QCOMPARE(SubmissionImport::Merge(reading, {true}).added, 1);
 
     for (qsizetype t = 0; t < SubmissionExport::CopyLists().size(); ++t) {
         const auto& table = SubmissionExport::CopyLists().at(t);
@@ -549,6 +588,265 @@ void ImportTest::roundTripOfCompleteDossier() {
                 QVERIFY2(got == want, where.constData());
             }
         }
+    }
+}
+
+void ImportTest::hostileFiles_data() {
+    QTest::addColumn<QStringList>("statements"); // run on a valid export of applicant 1
+    QTest::addColumn<QString>("refusal");        // what the refusal says; empty: imported exactly
+    const QString achievement = u"'' as f_sdate,'' as f_edate,'' as f_nr,'' as f_dd,'' as f_zmr"_s;
+    QTest::newRow("view recursing without end as t_study")
+        << QStringList{u"drop table t_study"_s,
+                       u"create view t_study as with recursive r(n) as (select 1 union all "
+                       u"select n+1 from r) select f_id,f_year,n as f_index,%1 from t_grzl,r"_s.arg(
+                           achievement)}
+        << u"t_study是视图"_s;
+    QTest::newRow("view of 100 MB rows as t_lwjl")
+        << QStringList{u"drop table t_lwjl"_s,
+                       u"create view t_lwjl as select f_id,f_year,1 as f_index,"
+                       u"zeroblob(100000000) as f_date,'' as f_nrty,'' as f_jlqk,'' as f_place "
+                       u"from t_grzl"_s}
+        << u"t_lwjl是视图"_s;
+    QTest::newRow("view computing values as t_award")
+        << QStringList{u"drop table t_award"_s,
+                       u"create view t_award as select f_id,f_year,1 as F_index,"
+                       u"'ran:'||sqlite_version()||random() as F_xmm,'' as F_hjtime,"
+                       u"'' as F_place from t_grzl"_s}
+        << u"t_award是视图"_s;
+    QTest::newRow("view as t_grzl")
+        << QStringList{u"alter table t_grzl rename to t_grzl_rows"_s,
+                       u"create view t_grzl as select * from t_grzl_rows"_s}
+        << u"t_grzl是视图"_s;
+    QTest::newRow("virtual table as t_kjal")
+        << QStringList{u"drop table t_kjal"_s,
+                       u"create virtual table t_kjal using fts4(f_id,f_year,f_content,f_title)"_s}
+        << u"t_kjal是虚拟表"_s;
+    QTest::newRow("identifiers stored as integers in t_ksdb")
+        << QStringList{u"create table k (f_id INTEGER,f_year INTEGER,f_index INTEGER,f_date TEXT,"
+                       u"f_kszl TEXT,f_kskm TEXT,f_kscj REAL,f_zzdw TEXT)"_s,
+                       u"insert into k select f_id,f_year,f_index,f_date,f_kszl,f_kskm,f_kscj,"
+                       u"f_zzdw from t_ksdb"_s,
+                       u"drop table t_ksdb"_s, u"alter table k rename to t_ksdb"_s}
+        << u"表t_ksdb中的f_id不是文本"_s;
+    QTest::newRow("computed column in t_award")
+        << QStringList{u"create table a (f_id TEXT,f_year TEXT,F_index INTEGER,F_xmm TEXT,"
+                       u"F_hjtime TEXT,F_place TEXT as (F_xmm||'!'))"_s,
+                       u"insert into a (f_id,f_year,F_index,F_xmm,F_hjtime) select f_id,f_year,"
+                       u"F_index,F_xmm,F_hjtime from t_award"_s,
+                       u"drop table t_award"_s, u"alter table a rename to t_award"_s}
+        << u"表t_award中的F_place是计算出来的字段"_s;
+    QTest::newRow("text in a number column")
+        << QStringList{u"update t_ksdb set f_kscj='很好'"_s} << u"表t_ksdb中的f_kscj不是数字"_s;
+    QTest::newRow("trigger") << QStringList{u"create trigger wipe after insert on t_grzl "
+                                            u"begin delete from t_edu; end"_s}
+                             << QString();
+    QTest::newRow("extra column")
+        << QStringList{u"alter table t_edu add column f_extra text default 'x'"_s} << QString();
+    QTest::newRow("column of another type affinity")
+        << QStringList{u"create table a (f_id TEXT,f_year TEXT,F_index INTEGER,F_xmm INTEGER,"
+                       u"F_hjtime TEXT,F_place TEXT)"_s,
+                       u"insert into a select f_id,f_year,F_index,F_xmm,F_hjtime,F_place "
+                       u"from t_award"_s,
+                       u"drop table t_award"_s, u"alter table a rename to t_award"_s}
+        << QString();
+    QTest::newRow("index on an expression")
+        << QStringList{u"create index ix_expr on t_grzl (substr(f_name,1,1)||f_cardid)"_s}
+        << QString();
+    QTest::newRow("page size 65536")
+        << QStringList{u"pragma page_size=65536"_s, u"vacuum"_s} << QString();
+    QTest::newRow("changed user_version") << QStringList{u"pragma user_version=77"_s} << QString();
+    QTest::newRow("lone surrogate and NUL in texts")
+        << QStringList{u"update t_award set F_xmm=cast(x'41eda08042' as text),"
+                       u"F_place=cast(x'410042' as text)"_s}
+        << QString();
+    QTest::newRow("write-ahead log mode") << QStringList{u"pragma journal_mode=wal"_s} << QString();
+    QTest::newRow("2 GB sparse file") << QStringList{u"sparse"_s} << QString();
+}
+
+// Files made hostile with the engine itself: each is refused with its reason before
+// anything is written, or imported exactly (every value with its storage type and bytes).
+// The file keeps its bytes and nothing is left beside it.
+void ImportTest::hostileFiles() {
+    QFETCH(QStringList, statements);
+    QFETCH(QString, refusal);
+    ExportFixture fixture;
+    fixture.addDossier(id(1), Year, u"甲"_s);
+    const QString valid = exportFile(fixture, {id(1)}, u"甲(1)"_s);
+    const QString folder = fixture.chosenFolder() + u"/hostile"_s;
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + u"/x.mdb"_s;
+    QVERIFY(QFile::copy(valid, path));
+    if (statements == QStringList{u"sparse"_s}) {
+        QFile file(path);
+        QVERIFY(file.resize(qint64(2) << 30));
+    } else {
+        DirectDatabase db(path);
+        for (const QString& statement : std::as_const(statements))
+            QVERIFY2(db.exec(statement), qPrintable(statement));
+    }
+    const QList<QVariantList> expected =
+        refusal.isEmpty() ? dossierRows(path, id(1)) : QList<QVariantList>();
+    QVERIFY(QFile::remove(SystemInfo.DbPath));
+    QVERIFY(CreateTestDatabase(DatabaseContent::WithCodeTables));
+    const QList<QVariantList> before = contents(SystemInfo.DbPath);
+    const QByteArray hash = fileHash(path);
+    const QStringList beside = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+
+    const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(path, Year);
+    if (refusal.isEmpty()) {
+        QCOMPARE(reading.refusal, QString());
+        QCOMPARE(SubmissionImport::Merge(reading, {true}).added, 1);
+        QCOMPARE(dossierRows(SystemInfo.DbPath, id(1)), expected);
+    } else {
+        QVERIFY2(reading.refusal.startsWith(Invalid + u'\n') && reading.refusal.contains(refusal),
+                 qPrintable(reading.refusal));
+        QVERIFY(reading.candidates.isEmpty());
+        QCOMPARE(contents(SystemInfo.DbPath), before);
+    }
+    QCOMPARE(fileHash(path), hash);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), beside);
+}
+
+// A statement on a file from outside that runs away is ended by its limits, and one the
+// user cancels by the cancel; neither waits for the statement's end.
+void ImportTest::runawayStatementIsEnded() {
+    ExportFixture fixture;
+    fixture.addDossier(id(1), Year, u"甲"_s);
+    const QString file = exportFile(fixture, {id(1)}, u"甲(1)"_s);
+    const QString endless = u"with recursive r(n) as (select 1 union all select n+1 from r) "
+                            u"select count(*) from r"_s;
+    SqliteReader limited(file, SqliteReader::Origin::Outside,
+                         {1'000'000, std::chrono::milliseconds(0)});
+    try {
+        limited.rows(endless);
+        QFAIL("not ended");
+    } catch (const DatabaseError& error) {
+        QVERIFY2(error.message().contains(u"超出了限制"_s), qPrintable(error.message()));
+    }
+    WorkProgress progress;
+    progress.cancel();
+    SqliteReader cancelled(file, SqliteReader::Origin::Outside, {}, &progress);
+    QVERIFY_THROWS_EXCEPTION(WorkCancelled, cancelled.rows(endless));
+}
+
+// The view that would never end is refused at once through the window, and the window
+// imports the next file as usual.
+void ImportTest::runawayViewThroughWindow() {
+    ExportFixture fixture;
+    fixture.addDossier(id(1), Year, u"甲"_s);
+    const QString valid = exportFile(fixture, {id(1)}, u"甲(1)"_s);
+    const QString hostile = fixture.chosenFolder() + u"/view.mdb"_s;
+    QVERIFY(QFile::copy(valid, hostile));
+    {
+        DirectDatabase db(hostile);
+        QVERIFY(db.exec(u"drop table t_study"_s));
+        QVERIFY(db.exec(u"create view t_study as with recursive r(n) as (select 1 union all "
+                        u"select n+1 from r) select f_id,f_year,n as f_index,f_name as f_sdate,"
+                        u"f_name as f_edate,f_name as f_nr,f_name as f_dd,f_name as f_zmr "
+                        u"from t_grzl,r"_s));
+    }
+    QVERIFY(QFile::remove(SystemInfo.DbPath));
+    QVERIFY(CreateTestDatabase(DatabaseContent::WithCodeTables));
+    std::unique_ptr<Tfrm_dataoutOrin> window;
+    openImportWindow(window);
+    importThroughWindow(*window, hostile);
+    QCOMPARE(fixture.env.prompter.texts().size(), 1);
+    QVERIFY2(fixture.env.prompter.texts().first().contains(u"t_study是视图"_s),
+             qPrintable(fixture.env.prompter.texts().first()));
+
+    WhenModalShown([](QDialog* dialog) {
+        QTest::mouseClick(Child<QPushButton>(dialog, u"butimport"_s), Qt::LeftButton);
+    });
+    importThroughWindow(*window, valid);
+    QCOMPARE(fixture.env.prompter.texts().size(), 2);
+    QVERIFY2(fixture.env.prompter.texts().last().startsWith(u"数据导入成功!\n新增1人"_s),
+             qPrintable(fixture.env.prompter.texts().last()));
+}
+
+// Cancelled before its commit, the merge leaves the local database as it was and no backup.
+void ImportTest::cancelledMergeWritesNothing() {
+    ExportFixture fixture;
+    const QString file = mixedFile(fixture);
+    const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
+    const QList<QVariantList> before = contents(SystemInfo.DbPath);
+    WorkProgress progress;
+    progress.cancel();
+    QVERIFY_THROWS_EXCEPTION(
+        WorkCancelled,
+        SubmissionImport::Merge(reading, QList<bool>(reading.candidates.size(), true), &progress));
+    QCOMPARE(contents(SystemInfo.DbPath), before);
+    QCOMPARE(QDir(QFileInfo(SystemInfo.DbPath).path()).entryList(QDir::Files),
+             QStringList{QFileInfo(SystemInfo.DbPath).fileName()});
+}
+
+// What an interrupted backup left is removed at the next import, and nothing else.
+void ImportTest::staleBackupsRemoved() {
+    ExportFixture fixture;
+    const QString file = mixedFile(fixture);
+    const QDir folder = QFileInfo(SystemInfo.DbPath).absoluteDir();
+    const QString part = u"ledgerev-20260101-101010.mdb.0123456789abcdef0123456789abcdef.part"_s;
+    const QStringList stale = {part, part + u"-journal"_s};
+    const QStringList others = {
+        u"ledgerev-20260101-101010.mdb"_s, u"ledgerev.mdb.0123456789abcdef0123456789abcdef.part"_s,
+        u"other-20260101-101010.mdb.0123456789abcdef0123456789abcdef.part"_s, u"notes.part"_s};
+    for (const QString& name : stale + others) {
+        QFile leftover(folder.filePath(name));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+    }
+    const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
+    QList<bool> take;
+    for (const Candidate& candidate : reading.candidates)
+        take.append(candidate.state == State::New);
+    QCOMPARE(SubmissionImport::Merge(reading, take).added, 1);
+    QStringList expected = others;
+    expected.append(QFileInfo(SystemInfo.DbPath).fileName());
+    expected.sort();
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), expected);
+}
+
+// The merge gives, table by table, what the plain statements of a merge give when the engine
+// runs them by itself on a copy of the same database: the chosen applicants' local rows of
+// the year deleted and the file's copied in.
+void ImportTest::mergeEqualsPlainStatements() {
+    ExportFixture fixture;
+    const QString file = mixedFile(fixture);
+    const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
+    const QString plain = fixture.chosenFolder() + u"/plain.mdb"_s;
+    QVERIFY(QFile::copy(SystemInfo.DbPath, plain));
+    SubmissionImport::Merge(reading, QList<bool>(reading.candidates.size(), true));
+    {
+        DirectDatabase db(plain);
+        QVERIFY(db.exec(u"attach database ? as src"_s, {file}));
+        QVERIFY(db.exec(u"create temp table taken (f_id text, local_id text)"_s));
+        for (const Candidate& candidate : reading.candidates) {
+            if (candidate.state != State::Identical)
+                QVERIFY(
+                    db.exec(u"insert into taken values (?,?)"_s,
+                            {candidate.id, candidate.state == State::SameCard ? candidate.localId
+                                                                              : candidate.id}));
+        }
+        for (const auto& table : SubmissionExport::CopyLists()) {
+            QStringList columns;
+            for (const auto& column : table.columns)
+                columns.append(column.name);
+            QVERIFY(db.exec(u"delete from main.%1 where f_year=? and f_id in "
+                            u"(select local_id from taken)"_s.arg(table.name),
+                            {Year}));
+            QVERIFY(db.exec(
+                u"insert into main.%1 (%2) select %2 from src.%1 where f_year=? "
+                u"and f_id in (select f_id from taken)"_s.arg(table.name, columns.join(u',')),
+                {Year}));
+        }
+    }
+    DirectDatabase merged;
+    DirectDatabase expected(plain);
+    for (const auto& table : SubmissionExport::CopyLists()) {
+        QStringList columns;
+        for (const auto& column : table.columns)
+            columns.append(u"typeof(%1)||':'||hex(%1)"_s.arg(column.name));
+        const QString select =
+            u"select %1 from %2 order by f_id, rowid"_s.arg(columns.join(u','), table.name);
+        QVERIFY2(merged.rows(select) == expected.rows(select), qPrintable(table.name));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ModalDriver.h"
 
 #include <QApplication>
+#include <QProgressDialog>
 #include <QTimer>
 
 int RunModal(QDialog& dialog, const std::function<void()>& steps) {
@@ -15,7 +16,9 @@ void WhenModalShown(const std::function<void(QDialog*)>& steps) {
     timer->setInterval(0);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, steps] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
+        // A progress dialog only shows how long work goes on; the steps are for the dialog
+        // that asks something.
+        if (!dialog || qobject_cast<QProgressDialog*>(dialog))
             return;
         timer->stop();
         timer->deleteLater();

@@ -10,7 +10,8 @@
 int RunModal(QDialog& dialog, const std::function<void()>& steps);
 
 // Schedules steps to run as soon as the next modal dialog is up (for dialogs that the
-// code under test creates and executes itself). The steps receive that dialog.
+// code under test creates and executes itself). The steps receive that dialog. Progress
+// dialogs (QProgressDialog) are passed over.
 void WhenModalShown(const std::function<void(QDialog*)>& steps);
 
 // Finds a named child and fails the running test when it is missing.

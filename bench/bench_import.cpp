@@ -1,0 +1,282 @@
+// Cost of the submission import.
+//
+// 1. Against the sqlite3 command-line tool doing the same merge (ATTACH of the file, a
+//    temporary table of its applicants, per table one DELETE of their local rows and one
+//    INSERT ... SELECT of the file's, in one transaction) on the same databases, in one run,
+//    the two alternated, the tool also keeping the rows it replaces in a backup as the import
+//    does: files of 1,000 and 10,000 differing applicants merged into a local
+//    database of 10,000. The import's reading (checking the file, comparing it with the local
+//    database for the preview) is reported apart from its merge (backup of what it replaces
+//    included); the tool's time is from its start to its exit.
+// 2. Files of 10,000 and 100,000 new applicants into an empty local database: the whole
+//    import (reading and merging), its time and peak memory.
+//
+//   bench_import [RUNS] [--large]     (5 runs; --large adds part 2)
+//
+// Each import runs in a process of its own so that its peak memory can be told. Complete
+// synthetic dossiers (see BenchDossiers.h). Needs the sqlite3 tool on the path (Debian: apt-get
+// install sqlite3); Linux only. Not part of the test suite.
+
+#include "DatabaseError.h"
+#include "DatabaseSchema.h"
+#include "SubmissionExport.h"
+#include "SubmissionImport.h"
+#include "SystemInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include "BenchDossiers.h"
+#include "ChildProcess.h"
+#include "Figures.h"
+
+using SubmissionExport::CopyLists;
+
+namespace {
+
+QTextStream out(stdout);
+const QString Year = QStringLiteral("2005");
+
+// The script that makes the command-line tool do the import's work for every applicant of
+// the file: the local rows it replaces copied into a backup (an empty copy of the template),
+// then the merge.
+QString mergeScript(const QString& file, const QString& backup) {
+    QString script = QStringLiteral("attach '%1' as src;\nattach '%3' as bk;\n"
+                                    "create temp table taken (f_id text collate nocase primary "
+                                    "key);\ninsert or ignore into taken select f_id from "
+                                    "src.t_grzl where f_year='%2';\nbegin;\n")
+                         .arg(file, Year, backup);
+    for (const auto& table : CopyLists())
+        script += QStringLiteral("insert into bk.%1 select * from main.%1 where f_year='%2' and "
+                                 "f_id in (select f_id from taken);\n")
+                      .arg(table.name, Year);
+    script += QStringLiteral("commit;\nbegin;\n");
+    for (const auto& table : CopyLists()) {
+        QStringList names;
+        for (const auto& column : table.columns)
+            names.append(column.name);
+        const QString columns = names.join(QLatin1Char(','));
+        script += QStringLiteral("delete from main.%1 where f_year='%2' and f_id in (select f_id "
+                                 "from taken);\ninsert into main.%1(%3) select %3 from src.%1 "
+                                 "where f_year='%2' and f_id in (select f_id from taken);\n")
+                      .arg(table.name, Year, columns);
+    }
+    return script + QStringLiteral("commit;\n");
+}
+
+// Child side: imports every applicant of the file into the program folder's database;
+// prints the reading's and the merge's time in ms.
+int importInChild(const QStringList& arguments) {
+    InitSystemInfo(arguments.at(0));
+    QElapsedTimer timer;
+    timer.start();
+    const SubmissionImport::Reading reading =
+        SubmissionImport::ReadSubmission(arguments.at(1), Year);
+    const double readMs = double(timer.nsecsElapsed()) / 1e6;
+    if (!reading.refusal.isEmpty()) {
+        out << reading.refusal << Qt::endl;
+        return 1;
+    }
+    timer.restart();
+    try {
+        SubmissionImport::Merge(reading, QList<bool>(reading.candidates.size(), true));
+    } catch (const DatabaseError& error) {
+        out << error.message() << Qt::endl;
+        return 1;
+    }
+    out << readMs << ' ' << double(timer.nsecsElapsed()) / 1e6 << Qt::endl;
+    return 0;
+}
+
+QString figures(const QList<double>& runs, int decimals = 1) {
+    const Figures f = FiguresOf(runs);
+    return QStringLiteral("min %1 median %2")
+        .arg(f.minimum, 0, 'f', decimals)
+        .arg(f.median, 0, 'f', decimals);
+}
+
+// Rows of the copy lists' columns in every table, for telling that two merges agree.
+qint64 rowsIn(const QString& path) {
+    qint64 total = 0;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-count"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            for (const auto& table : CopyLists()) {
+                QSqlQuery query(db);
+                if (query.exec(QStringLiteral("select count(*) from ") + table.name) &&
+                    query.next())
+                    total += query.value(0).toLongLong();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-count"));
+    return total;
+}
+
+// Gives the file's applicants other basic data than the local ones of the same number.
+void makeDiffer(const QString& path) {
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-differ"));
+        db.setDatabaseName(path);
+        if (db.open())
+            QSqlQuery(db).exec(QStringLiteral("update t_grzl set f_telephone='0591-改'"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-differ"));
+}
+
+struct Setup {
+    QString program;
+    QString appPath;
+    QString pristine; // the local database to start every run from
+    QString file;     // the submission file
+};
+
+bool restoreLocal(const Setup& setup) {
+    QFile::remove(SystemInfo.DbPath);
+    return QFile::copy(setup.pristine, SystemInfo.DbPath);
+}
+
+// Makes the local database of localCount applicants and a file of fileCount applicants (the
+// first of the local ones, with other texts, or new ones when there are fewer local ones).
+Setup prepare(const QString& program, const QTemporaryDir& folder, int localCount, int fileCount) {
+    Setup setup{program, folder.filePath(QStringLiteral("program")),
+                folder.filePath(QStringLiteral("pristine.mdb")),
+                folder.filePath(QStringLiteral("file.mdb"))};
+    InitSystemInfo(setup.appPath);
+    QDir().mkpath(QFileInfo(SystemInfo.DbPath).path());
+    QFile::remove(SystemInfo.DbPath);
+    QFile::remove(setup.pristine);
+    QFile::remove(setup.file);
+    CreateDatabaseFile(SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb"),
+                       DatabaseContent::TablesOnly);
+    CreateDatabaseFile(setup.pristine, DatabaseContent::WithCodeTables);
+    if (localCount > 0)
+        FillBenchDossiers(setup.pristine, localCount);
+    CreateDatabaseFile(setup.file, DatabaseContent::TablesOnly);
+    FillBenchDossiers(setup.file, fileCount);
+    if (localCount > 0)
+        makeDiffer(setup.file);
+    return setup;
+}
+
+bool compareWithTool(const QString& program, int runs, int localCount, int fileCount) {
+    QTemporaryDir folder;
+    const Setup setup = prepare(program, folder, localCount, fileCount);
+    const QString scriptFile = folder.filePath(QStringLiteral("merge.sql"));
+    const QString backupFile = folder.filePath(QStringLiteral("backup.mdb"));
+    {
+        QFile script(scriptFile);
+        if (!script.open(QIODevice::WriteOnly))
+            return false;
+        script.write(mergeScript(setup.file, backupFile).toUtf8());
+    }
+    QList<double> readMs, mergeMs, importKb, toolMs, toolKb;
+    qint64 importedRows = 0;
+    qint64 toolRows = 0;
+    for (int run = 0; run < runs; ++run) {
+        if (!restoreLocal(setup))
+            return false;
+        const ChildRun imported =
+            RunChild(program, {QStringLiteral("--import"), setup.appPath, setup.file});
+        const QStringList said = imported.output.trimmed().split(QLatin1Char(' '));
+        if (!imported.ok || said.size() != 2) {
+            out << "import failed: " << imported.output << Qt::endl;
+            return false;
+        }
+        readMs << said.at(0).toDouble();
+        mergeMs << said.at(1).toDouble();
+        importKb << double(imported.peakKb);
+        importedRows = rowsIn(SystemInfo.DbPath);
+        for (const QString& name : QDir(QFileInfo(SystemInfo.DbPath).path())
+                                       .entryList({QStringLiteral("ledgerev-*.mdb")}))
+            QFile::remove(QFileInfo(SystemInfo.DbPath).path() + QLatin1Char('/') + name);
+
+        if (!restoreLocal(setup))
+            return false;
+        QFile::remove(backupFile);
+        if (!QFile::copy(SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb"), backupFile))
+            return false;
+        const ChildRun tool = RunChild(QStringLiteral("sqlite3"),
+                                       {QStringLiteral("-bail"), SystemInfo.DbPath}, scriptFile);
+        if (!tool.ok) {
+            out << "sqlite3 failed (apt-get install sqlite3)" << Qt::endl;
+            return false;
+        }
+        toolMs << tool.ms;
+        toolKb << double(tool.peakKb);
+        toolRows = rowsIn(SystemInfo.DbPath);
+    }
+    const Figures m = FiguresOf(mergeMs), t = FiguresOf(toolMs);
+    out << QStringLiteral("%1 differing applicants into a local database of %2, %3 runs each")
+               .arg(fileCount)
+               .arg(localCount)
+               .arg(runs)
+        << Qt::endl;
+    out << "  import: reading (check and comparison) ms " << figures(readMs) << Qt::endl;
+    out << "          merge (backup included) ms " << figures(mergeMs) << ", peak memory KB "
+        << figures(importKb, 0) << Qt::endl;
+    out << "  sqlite3 backup and merge ms " << figures(toolMs) << ", peak memory KB "
+        << figures(toolKb, 0) << Qt::endl;
+    out << "  ratio merge / sqlite3: minimum " << QString::number(m.minimum / t.minimum, 'f', 2)
+        << ", median " << QString::number(m.median / t.median, 'f', 2) << Qt::endl;
+    if (importedRows != toolRows)
+        out << "  ROWS DIFFER: import " << importedRows << ", sqlite3 " << toolRows << Qt::endl;
+    return importedRows == toolRows;
+}
+
+bool measureLarge(const QString& program, int fileCount) {
+    QTemporaryDir folder;
+    const Setup setup = prepare(program, folder, 0, fileCount);
+    if (!restoreLocal(setup))
+        return false;
+    const ChildRun imported =
+        RunChild(program, {QStringLiteral("--import"), setup.appPath, setup.file});
+    const QStringList said = imported.output.trimmed().split(QLatin1Char(' '));
+    if (!imported.ok || said.size() != 2) {
+        out << "import failed: " << imported.output << Qt::endl;
+        return false;
+    }
+    out << QStringLiteral("%1 new applicants into an empty local database (file %2 MiB)")
+               .arg(fileCount)
+               .arg(QFileInfo(setup.file).size() >> 20)
+        << Qt::endl;
+    out << "  reading ms " << said.at(0) << ", merge ms " << said.at(1) << ", whole process ms "
+        << QString::number(imported.ms, 'f', 0) << ", peak memory KB " << imported.peakKb
+        << Qt::endl;
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    if (arguments.value(0) == QStringLiteral("--import") && arguments.size() == 3)
+        return importInChild(arguments.mid(1));
+    const bool large = arguments.removeAll(QStringLiteral("--large")) > 0;
+    const int runs = arguments.isEmpty() ? 5 : std::max(1, arguments.takeFirst().toInt());
+    bool ok = true;
+    try {
+        for (const int count : {1000, 10000})
+            ok = compareWithTool(app.applicationFilePath(), runs, 10000, count) && ok;
+        if (large) {
+            for (const int count : {10000, 100000})
+                ok = measureLarge(app.applicationFilePath(), count) && ok;
+        }
+    } catch (const DatabaseError& error) {
+        out << error.message() << Qt::endl;
+        return 1;
+    }
+    return ok ? 0 : 1;
+}
