@@ -194,6 +194,10 @@ QList<CarriedTable> buildRules() {
              clear("f_hao"),
              clear("f_psqz"),
              clear("f_pszr"),
+             // 籍贯, 婚否 and 户籍, kept in the local database only.
+             copy("f_jg"),
+             copy("f_hf"),
+             copy("f_hj"),
          }},
         // Examinations taken, papers written, achievements before and after the current post,
         // study and training: all the applicant's past.

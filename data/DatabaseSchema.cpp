@@ -36,9 +36,34 @@ void runScript(QSqlDatabase& db, const QString& script) {
     }
 }
 
-// Runs the scripts on the database file at path in one transaction, through a connection
-// of its own; the connection is gone when this returns.
-void fillDatabase(const QString& path, const QStringList& scripts) {
+struct LocalColumn {
+    const char* table;
+    const char* column;
+};
+constexpr LocalColumn LocalColumns[] = {
+    {"t_grzlother", "f_jg"}, {"t_grzlother", "f_hf"}, {"t_grzlother", "f_hj"}};
+
+void addLocalColumns(QSqlDatabase& db) {
+    for (const LocalColumn& local : LocalColumns) {
+        const QString table = QLatin1String(local.table);
+        const QString column = QLatin1String(local.column);
+        QSqlQuery columns(db);
+        if (!columns.exec(QStringLiteral("pragma table_info(%1)").arg(table)))
+            throw DatabaseError(columns.lastError().text());
+        bool present = false;
+        while (columns.next())
+            present =
+                present || columns.value(1).toString().compare(column, Qt::CaseInsensitive) == 0;
+        QSqlQuery add(db);
+        if (!present && !add.exec(QStringLiteral("alter table %1 add column %2 TEXT COLLATE NOCASE")
+                                      .arg(table, column)))
+            throw DatabaseError(add.lastError().text());
+    }
+}
+
+// Runs work in one transaction on the database file at path, through a connection of its
+// own; the connection is gone when this returns.
+void inTransaction(const QString& path, const std::function<void(QSqlDatabase&)>& work) {
     static QAtomicInteger<quint64> counter;
     const QString name = QStringLiteral("ledgerev-create-%1").arg(counter.fetchAndAddRelaxed(1));
     QString failure;
@@ -51,8 +76,7 @@ void fillDatabase(const QString& path, const QStringList& scripts) {
             try {
                 if (!db.transaction())
                     throw DatabaseError(db.lastError().text());
-                for (const QString& script : scripts)
-                    runScript(db, script);
+                work(db);
                 if (!db.commit())
                     throw DatabaseError(db.lastError().text());
             } catch (const DatabaseError& error) {
@@ -65,6 +89,14 @@ void fillDatabase(const QString& path, const QStringList& scripts) {
     QSqlDatabase::removeDatabase(name);
     if (!failure.isEmpty())
         throw DatabaseError(failure);
+}
+
+// Runs the scripts on the database file at path in one transaction.
+void fillDatabase(const QString& path, const QStringList& scripts) {
+    inTransaction(path, [&scripts](QSqlDatabase& db) {
+        for (const QString& script : scripts)
+            runScript(db, script);
+    });
 }
 
 // Builds a new database file under a temporary name in its folder and puts it in place only
@@ -138,8 +170,11 @@ void CreateDatabaseFile(const QString& path, DatabaseContent content) {
     QStringList scripts{SchemaScript()};
     if (content == DatabaseContent::WithCodeTables)
         scripts << CodeTablesScript();
-    buildDatabaseFile(path,
-                      [&scripts](const QString& building) { fillDatabase(building, scripts); });
+    buildDatabaseFile(path, [&scripts, content](const QString& building) {
+        fillDatabase(building, scripts);
+        if (content == DatabaseContent::WithCodeTables)
+            AddLocalColumns(building);
+    });
 }
 
 void CreateDatabaseFromTemplate(const QString& templateFile, const QString& path) {
@@ -150,7 +185,14 @@ void CreateDatabaseFromTemplate(const QString& templateFile, const QString& path
         // An installed template may be read-only; the user's database must not be.
         QFile::setPermissions(building, QFile::permissions(building) | QFileDevice::WriteOwner);
         fillDatabase(building, {CodeTablesScript()});
+        AddLocalColumns(building);
     });
+}
+
+void AddLocalColumns(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        throw DatabaseError(QStringLiteral("找不到数据库文件“%1”。").arg(path));
+    inTransaction(path, addLocalColumns);
 }
 
 int UpgradeSchema(TDbConnect& connection) {
@@ -206,6 +248,7 @@ void UpgradeLocalDatabase() {
         TDbConnect connection;
         OpenLocalDatabase(connection);
         UpgradeSchema(connection);
+        AddLocalColumns(SystemInfo.DbPath);
     } catch (const DatabaseError& error) {
         AskBox(QStringLiteral("数据库结构更新失败，程序仍使用原有的数据库：\n") + error.message(),
                ApplicationTitle, BoxFlags::Ok);

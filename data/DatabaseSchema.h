@@ -25,13 +25,20 @@ void CreateDatabaseFile(const QString& path, DatabaseContent content);
 // templateFile, with the code tables filled, in the same way. Raises DatabaseError.
 void CreateDatabaseFromTemplate(const QString& templateFile, const QString& path);
 
+// Columns of the local database that the submission file does not have: values only the
+// printed forms need (籍贯, 婚否 and 户籍 of the evaluation form). A local database made by
+// CreateDatabaseFile with the code tables has them; AddLocalColumns adds those an older
+// local database lacks and leaves the others as they are. Raises DatabaseError.
+void AddLocalColumns(const QString& path);
+
 // Brings a database made by an earlier version of the program up to the schema script: the
 // tables, columns and indexes the script has and the database lacks are added, all in one
 // transaction; nothing that is there is changed, and a database that lacks nothing is not
 // written to. Returns the number of tables, columns and indexes added. Raises DatabaseError.
 int UpgradeSchema(TDbConnect& connection);
 
-// At program start: the local database brought up to the schema script. A failure is
+// At program start: the local database brought up to the schema script, with the columns
+// only the local database has (AddLocalColumns). A failure is
 // reported through AskBox and the program goes on with the database as it is; a missing
 // database is left to the login to report.
 void UpgradeLocalDatabase();

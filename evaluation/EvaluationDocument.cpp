@@ -9,6 +9,7 @@
 #include "WordDocument.h"
 #include "frmps.h"
 
+#include <QDate>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -18,14 +19,16 @@ namespace {
 
 // Paragraphs of the form that receive values.
 namespace Place {
+inline constexpr int Applicant = 12, Employer = 15, Post = 18, Qualification = 21, FilledIn = 24;
 inline constexpr int Photo = 47, BirthDate = 54;
 inline constexpr int FirstStudy = 117, FirstWork = 212, TableRowStep = 5;
 inline constexpr int FirstExamination = 373, ExaminationStep = 6;
 inline constexpr int BeforePost = 314, AfterPostOne = 330, AfterPostTwo = 346, Papers = 360;
 } // namespace Place
 
-// What the form's fixed tables hold.
-inline constexpr int StudyRows = 18, WorkRows = 19, ExaminationRows = 7;
+using EvaluationForm::ExaminationRows;
+using EvaluationForm::StudyRows;
+using EvaluationForm::WorkRows;
 
 // The text without leading and trailing blanks and control characters.
 QString trimmed(const QString& text) {
@@ -61,28 +64,39 @@ const EditableListGrid& gridOf(const Tfrm_ps& window, int kind) {
     return *grid;
 }
 
-QString cell(const EditableListGrid& grid, int row, int column) {
-    return trimmed(grid.cellText(row, column));
-}
+// Columns of the dated sheets' grids: the first value column of kinds 1 to 5 and 7, and of
+// the papers.
+inline constexpr int FirstValue = 8, FirstPaperValue = 7;
 
-bool allFilled(const EditableListGrid& grid, int row, std::initializer_list<int> columns) {
-    for (int column : columns) {
-        if (cell(grid, row, column).isEmpty())
-            return false;
+// The rows of a sheet as the form reads them: every row's value cells, trimmed.
+QList<QStringList> sheetRows(const Tfrm_ps& window, int kind) {
+    const EditableListGrid& grid = gridOf(window, kind);
+    const int first = kind == SheetKinds::Papers ? FirstPaperValue : FirstValue;
+    const int count = kind == SheetKinds::Papers ? 4 : 5;
+    QList<QStringList> rows;
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        QStringList cells;
+        for (int k = 0; k < count; ++k)
+            cells << trimmed(grid.cellText(row, first + k));
+        rows.append(cells);
     }
-    return true;
+    return rows;
 }
 
 QString overflowLine(const QString& table, int leftOut, int capacity) {
     return QStringLiteral("%1：%2行没有填入（表中最多%3行）").arg(table).arg(leftOut).arg(capacity);
 }
 
-// An opinion block: its opinion, then the line with the responsible person's label, the
-// blanks left for the signature and the date in words.
+// An opinion block: its opinion, then the line with the responsible person's label and name,
+// the blanks left for the signature and the date. The name takes the place of as many blanks
+// as it is wide, so the date stays where the form leaves room for it.
 void writeOpinion(WordDocument& document, const Tfrm_ps& window, int opinionPlace,
-                  const char* opinion, int linePlace, int blanks, const char* date) {
+                  const char* opinion, int linePlace, int blanks, const char* person,
+                  const char* date) {
+    const QString name = trimmed(textOf(window, person));
     SetParagraphText(document, linePlace,
-                     QStringLiteral("负责人：") + QString(blanks, QLatin1Char(' ')) +
+                     QStringLiteral("负责人：") + name +
+                         QString(std::max(2, blanks - GbkLength(name)), QLatin1Char(' ')) +
                          DateWords(textOf(window, date)));
     SetParagraphText(document, opinionPlace, textOf(window, opinion) + QLatin1Char('\r'));
 }
@@ -110,122 +124,135 @@ void writeColumnBlock(WordDocument& document, int first, const QList<Entry>& ent
         SetParagraphText(document, first + k, cells[k]);
 }
 
-// Columns of the dated sheets' grids: the first value column of kinds 1 to 5 and 7, and of
-// the papers.
-inline constexpr int FirstValue = 8, FirstPaperValue = 7;
-
-void writeAchievements(WordDocument& document, const EditableListGrid& grid, int first) {
-    constexpr int Start = FirstValue, End = Start + 1, Name = Start + 2, Role = Start + 3,
-                  Effect = Start + 4;
+void writeAchievements(WordDocument& document, const QList<QStringList>& rows, int first) {
     QList<Entry> entries;
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        if (allFilled(grid, row, {Start, End, Name, Role}))
-            entries.append({cell(grid, row, Start) + QStringLiteral("到") + cell(grid, row, End),
-                            cell(grid, row, Name), cell(grid, row, Role), cell(grid, row, Effect)});
+    for (const QStringList& row : rows) {
+        if (EvaluationForm::Printable(SheetKinds::BeforePost, row))
+            entries.append(EvaluationForm::BlockEntry(SheetKinds::BeforePost, row));
     }
-    writeColumnBlock(document, first, entries, {5, 8, 12, 6});
+    writeColumnBlock(document, first, entries, EvaluationForm::AchievementWidths);
 }
 
-void writePapers(WordDocument& document, const EditableListGrid& grid) {
-    constexpr int Date = FirstPaperValue, Title = Date + 1, Publication = Date + 2,
-                  Authorship = Date + 3;
+void writePapers(WordDocument& document, const QList<QStringList>& rows) {
     QList<Entry> entries;
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        if (allFilled(grid, row, {Date, Title, Publication}))
-            entries.append({cell(grid, row, Date), cell(grid, row, Title),
-                            cell(grid, row, Publication), cell(grid, row, Authorship)});
+    for (const QStringList& row : rows) {
+        if (EvaluationForm::Printable(SheetKinds::Papers, row))
+            entries.append(EvaluationForm::BlockEntry(SheetKinds::Papers, row));
     }
-    writeColumnBlock(document, Place::Papers, entries, {5, 10, 10, 6});
+    writeColumnBlock(document, Place::Papers, entries, EvaluationForm::PaperWidths);
 }
 
 // Returns how many printable rows did not fit.
-int writeExaminations(WordDocument& document, const EditableListGrid& grid) {
+int writeExaminations(WordDocument& document, const QList<QStringList>& rows) {
     int place = Place::FirstExamination;
     int leftOut = 0;
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        if (!allFilled(grid, row, {FirstValue, FirstValue + 1, FirstValue + 2}))
+    for (const QStringList& row : rows) {
+        if (!EvaluationForm::Printable(SheetKinds::Examinations, row))
             continue;
         if (place >= Place::FirstExamination + ExaminationRows * Place::ExaminationStep) {
             ++leftOut;
             continue;
         }
         for (int k = 0; k < 5; ++k)
-            SetParagraphText(document, place + k, cell(grid, row, FirstValue + k));
+            SetParagraphText(document, place + k, row.at(k));
         place += Place::ExaminationStep;
     }
     return leftOut;
 }
 
 // The study and work-history tables: four cells a row, the period (start, and "到" end when
-// there is one) then the three texts; a row is printed when its start and its three texts
-// are filled. Returns how many printable rows did not fit.
-int writePeriodTable(WordDocument& document, const EditableListGrid& grid, int first,
+// there is one) then the three texts. Returns how many printable rows did not fit.
+int writePeriodTable(WordDocument& document, int kind, const QList<QStringList>& rows, int first,
                      int capacity) {
-    constexpr int Start = FirstValue, End = Start + 1;
     int place = first;
     int leftOut = 0;
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        if (!allFilled(grid, row, {Start, Start + 2, Start + 3, Start + 4}))
+    for (const QStringList& row : rows) {
+        if (!EvaluationForm::Printable(kind, row))
             continue;
         if (place >= first + capacity * Place::TableRowStep) {
             ++leftOut;
             continue;
         }
-        QString period = cell(grid, row, Start);
-        if (!cell(grid, row, End).isEmpty())
-            period += QStringLiteral("到") + cell(grid, row, End);
+        QString period = row.at(0);
+        if (!row.at(1).isEmpty())
+            period += QStringLiteral("到") + row.at(1);
         SetParagraphText(document, place, period);
         for (int k = 1; k <= 3; ++k)
-            SetParagraphText(document, place + k, cell(grid, row, End + k));
+            SetParagraphText(document, place + k, row.at(1 + k));
         place += Place::TableRowStep;
     }
     return leftOut;
 }
 
 // Page 0's boxes written with their trimmed text, from the highest paragraph down to the
-// birthplace.
+// birthplace. A box with a label prints in a cell that carries that label, which is written
+// again before the value.
 struct BasicValue {
     int place;
     const char* name;
+    const char* label = "";
 };
 constexpr BasicValue BasicValues[] = {
-    {105, "edtwy"},  {102, "edtjz"},   {99, "edtmzd"},    {96, "edtrd"},   {93, "edtXzzw"},
-    {90, "edtrzzg"}, {87, "edtnowzc"}, {85, "edtnowbus"}, {82, "edtXW"},   {81, "edtXZ"},
-    {80, "edtZY"},   {79, "edtBYXX"},  {78, "edtBYSJ"},   {67, "edtstzk"}, {65, "edtworktime"},
-    {61, "edtbzgz"}, {58, "edtcsd"}};
+    {105, "edtwy"},          {102, "edtjz"},  {99, "edtmzd"},      {96, "edtrd"},
+    {93, "edtXzzw"},         {90, "edtrzzg"}, {87, "edtnowzc"},    {85, "edtnowbus"},
+    {82, "edtXW"},           {81, "edtXZ"},   {80, "edtZY"},       {79, "edtBYXX"},
+    {78, "edtBYSJ"},         {67, "edtstzk"}, {65, "edtworktime"}, {61, "edtbzgz"},
+    {59, "edthj", "户籍："}, {58, "edtcsd"}};
+// Those between the birth date and the photo.
+constexpr BasicValue NameValues[] = {
+    {52, "edthf", "婚否："}, {51, "edtcym"}, {49, "edtjg", "籍贯："}};
+
+void writeBasicValue(WordDocument& document, const Tfrm_ps& window, const BasicValue& value) {
+    SetParagraphText(document, value.place,
+                     QString::fromUtf8(value.label) + trimmed(textOf(window, value.name)));
+}
 
 } // namespace
 
+EvaluationForm::Values EvaluationValues(const Tfrm_ps& window) {
+    EvaluationForm::Values values;
+    for (int kind = SheetKinds::First; kind <= SheetKinds::Last; ++kind)
+        values.sheets[kind] = sheetRows(window, kind);
+    for (const EvaluationForm::TextBox& box : EvaluationForm::TextBoxes())
+        values.texts.insert(QLatin1String(box.name), textOf(window, box.name));
+    return values;
+}
+
 QString DateWords(const QString& text) {
-    return text.mid(0, 4) + QStringLiteral(" 年 ") + text.mid(5, 2) + QStringLiteral(" 月 ") +
-           text.mid(8, 2) + QStringLiteral(" 日");
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("    年  月  日");
+    return text.mid(0, 4) + QStringLiteral("年") + text.mid(5, 2) + QStringLiteral("月") +
+           text.mid(8, 2) + QStringLiteral("日");
 }
 
 QStringList FillEvaluationDocument(const Tfrm_ps& window, WordDocument& document) {
-    writeOpinion(document, window, 470, "rdtcbyj", 478, 35, "cbDate");
-    writeOpinion(document, window, 457, "rdtjcyj", 466, 33, "JcDate");
-    writeOpinion(document, window, 431, "rdtndkh", 451, 35, "ndkhDate");
-    writeOpinion(document, window, 416, "rdtdbqk", 428, 30, "dbDate");
+    writeOpinion(document, window, 470, "rdtcbyj", 478, 35, "edtcbfzr", "cbDate");
+    writeOpinion(document, window, 457, "rdtjcyj", 466, 33, "edtjcfzr", "JcDate");
+    writeOpinion(document, window, 431, "rdtndkh", 451, 35, "edtkhfzr", "ndkhDate");
+    writeOpinion(document, window, 416, "rdtdbqk", 428, 30, "edtdbtfzr", "dbDate");
 
     QStringList leftOut;
-    if (const int rows = writeExaminations(document, gridOf(window, SheetKinds::Examinations)))
+    if (const int rows = writeExaminations(document, sheetRows(window, SheetKinds::Examinations)))
         leftOut << overflowLine(QStringLiteral("考试成绩"), rows, ExaminationRows);
-    writePapers(document, gridOf(window, SheetKinds::Papers));
-    writeAchievements(document, gridOf(window, SheetKinds::AfterPostTwo), Place::AfterPostTwo);
-    writeAchievements(document, gridOf(window, SheetKinds::AfterPostOne), Place::AfterPostOne);
-    writeAchievements(document, gridOf(window, SheetKinds::BeforePost), Place::BeforePost);
-    if (const int rows = writePeriodTable(document, gridOf(window, SheetKinds::WorkHistory),
+    writePapers(document, sheetRows(window, SheetKinds::Papers));
+    writeAchievements(document, sheetRows(window, SheetKinds::AfterPostTwo), Place::AfterPostTwo);
+    writeAchievements(document, sheetRows(window, SheetKinds::AfterPostOne), Place::AfterPostOne);
+    writeAchievements(document, sheetRows(window, SheetKinds::BeforePost), Place::BeforePost);
+    if (const int rows = writePeriodTable(document, SheetKinds::WorkHistory,
+                                          sheetRows(window, SheetKinds::WorkHistory),
                                           Place::FirstWork, WorkRows))
         leftOut << overflowLine(QStringLiteral("工作经历"), rows, WorkRows);
-    if (const int rows = writePeriodTable(document, gridOf(window, SheetKinds::Study),
-                                          Place::FirstStudy, StudyRows))
+    if (const int rows =
+            writePeriodTable(document, SheetKinds::Study, sheetRows(window, SheetKinds::Study),
+                             Place::FirstStudy, StudyRows))
         leftOut << overflowLine(QStringLiteral("学习培训经历"), rows, StudyRows);
 
     for (const BasicValue& value : BasicValues)
-        SetParagraphText(document, value.place, trimmed(textOf(window, value.name)));
-    const QString born = trimmed(textOf(window, "edtborntime"));
-    SetParagraphText(document, Place::BirthDate, born.size() == 10 ? DateWords(born) : born);
-    SetParagraphText(document, 51, trimmed(textOf(window, "edtcym")));
+        writeBasicValue(document, window, value);
+    // A table cell: the date as every table of the form shows dates.
+    SetParagraphText(document, Place::BirthDate, trimmed(textOf(window, "edtborntime")));
+    for (const BasicValue& value : NameValues)
+        writeBasicValue(document, window, value);
     // The stored JPEG goes straight into the document, neither decoded nor through the
     // user's clipboard. Data that shows no picture in the window is left out here too.
     if (!window.photo()->picture().isNull())
@@ -233,5 +260,13 @@ QStringList FillEvaluationDocument(const Tfrm_ps& window, WordDocument& document
     SetParagraphText(document, 46, trimmed(textOf(window, "edtmz")));
     SetParagraphText(document, 44, trimmed(textOf(window, "edtsex")));
     SetParagraphText(document, 42, trimmed(textOf(window, "edtname")));
+
+    // The cover page.
+    SetParagraphText(document, Place::FilledIn,
+                     DateWords(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    SetParagraphText(document, Place::Qualification, QStringLiteral("高级会计师"));
+    SetParagraphText(document, Place::Post, trimmed(textOf(window, "edtjszw")));
+    SetParagraphText(document, Place::Employer, trimmed(textOf(window, "edtworkdw")));
+    SetParagraphText(document, Place::Applicant, trimmed(textOf(window, "edtname")));
     return leftOut;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EvaluationForm.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,5 +15,10 @@ class WordDocument;
 // saying how many were left out; empty when everything fit.
 QStringList FillEvaluationDocument(const Tfrm_ps& window, WordDocument& document);
 
-// "2006 年 05 月 01 日" from "2006-05-01"; missing characters give empty pieces.
+// The window's values (saved or not) the form is filled from, for the list of what it will not
+// print.
+EvaluationForm::Values EvaluationValues(const Tfrm_ps& window);
+
+// A date in the form's running text: "2006年05月01日" from "2006-05-01" (missing characters
+// give empty pieces); an empty date leaves room to write one by hand, "    年  月  日".
 QString DateWords(const QString& text);

@@ -201,6 +201,8 @@ QWidget* Tfrm_ps::buildToolBar() {
                        QStringLiteral("保存(ctrl+s)"), QStyle::SP_DialogSaveButton);
     tbutsaveas = addButton(QStringLiteral("tbutsaveas"), QStringLiteral("存Word"),
                            QStringLiteral("存Word"), QStyle::SP_FileDialogDetailedView);
+    tbutsavepdf = addButton(QStringLiteral("tbutsavepdf"), QStringLiteral("存PDF"),
+                            QStringLiteral("存PDF"), QStyle::SP_FileDialogDetailedView);
     bar->addSeparator();
     tbutadd = addButton(QStringLiteral("tbutadd"), QStringLiteral("插入"),
                         QStringLiteral("插入一行"), QStyle::SP_FileDialogNewFolder);
@@ -245,6 +247,7 @@ QWidget* Tfrm_ps::buildToolBar() {
     connect(c_save, &QToolButton::clicked, this, &Tfrm_ps::c_saveClick);
     connect(actsave, &QAction::triggered, this, &Tfrm_ps::actsaveExecute);
     connect(tbutsaveas, &QToolButton::clicked, this, &Tfrm_ps::tbutsaveasClick);
+    connect(tbutsavepdf, &QToolButton::clicked, this, &Tfrm_ps::tbutsavepdfClick);
     connect(tbutadd, &QToolButton::clicked, this, &Tfrm_ps::tbutaddClick);
     connect(Tbutdel, &QToolButton::clicked, this, &Tfrm_ps::TbutdelClick);
     connect(tbutcut, &QToolButton::clicked, this, &Tfrm_ps::tbutcutClick);
@@ -261,7 +264,7 @@ QWidget* Tfrm_ps::buildBasicPage() {
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(5);
 
-    // Three pairs of label and box on each of the first three rows.
+    // Three pairs of label and box on each of the first four rows.
     struct Box {
         QLineEdit** edit;
         const char* name;
@@ -278,7 +281,10 @@ QWidget* Tfrm_ps::buildBasicPage() {
                          {&edtcsd, "edtcsd", "出生地：", false},
                          {nullptr, "edtbzgz", "标准工资：", false},
                          {&edtworktime, "edtworktime", "参加工作时间：", true},
-                         {&edtstzk, "edtstzk", "身体状况：", false}};
+                         {&edtstzk, "edtstzk", "身体状况：", false},
+                         {&edtjg, "edtjg", "籍    贯：", false},
+                         {&edthf, "edthf", "婚    否：", false},
+                         {&edthj, "edthj", "户    籍：", false}};
     for (int i = 0; i < int(std::size(boxes)); ++i) {
         const Box& box = boxes[i];
         QLineEdit* edit =
@@ -309,7 +315,7 @@ QWidget* Tfrm_ps::buildBasicPage() {
                                  column);
         educationGrid->addWidget(*edit, row, column + 1, 1, i == 1 ? 3 : 1);
     }
-    grid->addWidget(education, 3, 0, 1, 6);
+    grid->addWidget(education, 4, 0, 1, 6);
 
     // Long labels take the first two columns, their boxes the rest of the row.
     auto wideRow = [grid, page](int row, const QString& label, QWidget* box) {
@@ -319,9 +325,9 @@ QWidget* Tfrm_ps::buildBasicPage() {
     edtnowbus = lineEdit(QStringLiteral("edtnowbus"), false, 50, page);
     edtnowzc = lineEdit(QStringLiteral("edtnowzc"), true, 26, page);
     edtrzzg = lineEdit(QStringLiteral("edtrzzg"), false, 50, page);
-    wideRow(4, QStringLiteral("现任专业技术职务及任职时间："), edtnowbus);
-    wideRow(5, QStringLiteral("现从事何种专业技术工作："), edtnowzc);
-    wideRow(6, QStringLiteral("专业技术职务任职资格取得时间（及审批机关）："), edtrzzg);
+    wideRow(5, QStringLiteral("现任专业技术职务及任职时间："), edtnowbus);
+    wideRow(6, QStringLiteral("现从事何种专业技术工作："), edtnowzc);
+    wideRow(7, QStringLiteral("专业技术职务任职资格取得时间（及审批机关）："), edtrzzg);
     edtXzzw = memo(QStringLiteral("edtXzzw"), true, page);
     edtrd = memo(QStringLiteral("edtrd"), false, page);
     edtmzd = memo(QStringLiteral("edtmzd"), false, page);
@@ -334,8 +340,8 @@ QWidget* Tfrm_ps::buildBasicPage() {
         {edtjz, "参加何种学术团体，任何种职务有何社会兼职："},
         {edtwy, "懂何种外语，达到何种程度："}};
     for (int i = 0; i < int(std::size(memos)); ++i) {
-        wideRow(7 + i, QString::fromUtf8(memos[i].second), memos[i].first);
-        grid->setRowStretch(7 + i, 1);
+        wideRow(8 + i, QString::fromUtf8(memos[i].second), memos[i].first);
+        grid->setRowStretch(8 + i, 1);
     }
 
     // The photo to the right of the first rows, with its hint over it.
@@ -350,7 +356,7 @@ QWidget* Tfrm_ps::buildBasicPage() {
     img_zp->setFixedSize(132, 170);
     photoColumn->addWidget(img_zp, 0, Qt::AlignHCenter);
     photoColumn->addStretch(1);
-    grid->addLayout(photoColumn, 0, 6, 4, 1);
+    grid->addLayout(photoColumn, 0, 6, 5, 1);
     connect(img_zp, &PhotoBox::doubleClicked, this, &Tfrm_ps::img_zpDblClick);
     connect(img_zp, &PhotoBox::mousePressed, this, &Tfrm_ps::img_zpMouseDown);
 
@@ -365,7 +371,9 @@ QWidget* Tfrm_ps::buildBasicPage() {
 
     storedLines_ = {{edtmz, QStringLiteral("f_mz")},     {edtcym, QStringLiteral("f_cym")},
                     {edtcsd, QStringLiteral("f_csd")},   {edtstzk, QStringLiteral("f_stzk")},
-                    {edtrzzg, QStringLiteral("f_rzzg")}, {edtnowbus, QStringLiteral("f_xzzw")}};
+                    {edtrzzg, QStringLiteral("f_rzzg")}, {edtnowbus, QStringLiteral("f_xzzw")},
+                    {edtjg, QStringLiteral("f_jg")},     {edthf, QStringLiteral("f_hf")},
+                    {edthj, QStringLiteral("f_hj")}};
     storedMemos_ = {{edtrd, QStringLiteral("f_rd")},
                     {edtmzd, QStringLiteral("f_rmzd")},
                     {edtjz, QStringLiteral("f_jz")},
@@ -375,7 +383,10 @@ QWidget* Tfrm_ps::buildBasicPage() {
     setTabOrder(edtcym, edtcsd);
     setTabOrder(edtcsd, edtbzgz);
     setTabOrder(edtbzgz, edtstzk);
-    setTabOrder(edtstzk, edtnowbus);
+    setTabOrder(edtstzk, edtjg);
+    setTabOrder(edtjg, edthf);
+    setTabOrder(edthf, edthj);
+    setTabOrder(edthj, edtnowbus);
     setTabOrder(edtnowbus, edtrzzg);
     setTabOrder(edtrzzg, edtrd);
     return page;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EvaluationForm.h"
+
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -8,19 +10,6 @@ class QMenu;
 class TDbConnect;
 class QWidget;
 
-// The seven dated sheets of the evaluation table, one on each of pages 1 to 7. A sheet's
-// kind is the index of its page.
-namespace SheetKinds {
-inline constexpr int Study = 1;
-inline constexpr int WorkHistory = 2;
-inline constexpr int BeforePost = 3;
-inline constexpr int AfterPostOne = 4;
-inline constexpr int AfterPostTwo = 5;
-inline constexpr int Papers = 6;
-inline constexpr int Examinations = 7;
-inline constexpr int First = Study;
-inline constexpr int Last = Examinations;
-} // namespace SheetKinds
 
 // One sheet: its grid of rows on its page, loaded from and stored into its table.
 class EvaluationSheet {

@@ -12,6 +12,7 @@
 #include "Statements.h"
 #include "SystemInfo.h"
 #include "UiFont.h"
+#include "UnprintedPlace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -221,17 +222,20 @@ void Tfrm_ps::c_tolexitClick() {
 }
 
 void Tfrm_ps::tbutsaveasClick() {
-    QStringList leftOut;
-    MakeWordFromTemplate(wordApp_, WordTemplates::Evaluation,
-                         edtname->text().trimmed() + QStringLiteral("_评审表"),
-                         [this, &leftOut](WordDocument& document) {
-                             leftOut = FillEvaluationDocument(*this, document);
-                         });
-    // Rows the form has no room for are named once the document is shown.
-    if (!wordApp_.isEmpty() && !leftOut.isEmpty())
-        AskBox(QStringLiteral("评审表的表格容纳不下以下各行，它们没有写入Word文件：\n") +
-                   leftOut.join(QLatin1Char('\n')),
-               Caption, BoxFlags::Ok);
+    makeDocument(DocumentFormat::Word);
+}
+
+void Tfrm_ps::tbutsavepdfClick() {
+    makeDocument(DocumentFormat::Pdf);
+}
+
+void Tfrm_ps::makeDocument(DocumentFormat format) {
+    MakeFormDocument(
+        format, wordApp_, WordTemplates::Evaluation,
+        DefaultDocumentName(edtname->text(), DocumentForms::Evaluation),
+        EvaluationForm::Unprinted(EvaluationValues(*this)),
+        [this](const UnprintedItem& item) { GoToUnprinted(this, rzpg, item); },
+        [this](WordDocument& document) { FillEvaluationDocument(*this, document); });
 }
 
 void Tfrm_ps::tbutaddClick() {

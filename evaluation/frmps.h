@@ -85,6 +85,7 @@ public Q_SLOTS:
     void actsaveExecute();
     void c_tolexitClick();
     void tbutsaveasClick();
+    void tbutsavepdfClick();
     void tbutaddClick();
     void TbutdelClick();
     void NaddnewClick();
@@ -119,6 +120,7 @@ private:
         QString column;
     };
 
+    void makeDocument(DocumentFormat format);
     void buildUi();
     QWidget* buildToolBar();
     QWidget* buildBasicPage();
@@ -147,6 +149,7 @@ private:
     SavedLabel* labSaved = nullptr;
     QToolButton* c_save = nullptr;
     QToolButton* tbutsaveas = nullptr;
+    QToolButton* tbutsavepdf = nullptr;
     QToolButton* tbutadd = nullptr;
     QToolButton* Tbutdel = nullptr;
     QToolButton* tbutcut = nullptr;
@@ -169,6 +172,9 @@ private:
     NumericEdit* edtbzgz = nullptr;
     QLineEdit* edtworktime = nullptr;
     QLineEdit* edtstzk = nullptr;
+    QLineEdit* edtjg = nullptr; // 籍贯
+    QLineEdit* edthf = nullptr; // 婚否
+    QLineEdit* edthj = nullptr; // 户籍
     QLineEdit* edtBYSJ = nullptr;
     QLineEdit* edtBYXX = nullptr;
     QLineEdit* edtZY = nullptr;

@@ -347,7 +347,12 @@ void Tfrm_dataoutOrin::exportTicked() {
         exported = SubmissionExport::ExportSubmission(ids, firstLine, edtpath->text());
     }
     if (exported)
-        AskBox(QStringLiteral("数据导出成功!"), Caption, BoxFlags::Ok);
+        AskBox(QStringLiteral("数据导出成功!文件已保存到：") +
+                   QDir::toNativeSeparators(
+                       SubmissionExport::SubmissionFolder(edtpath->text()) + QLatin1Char('/') +
+                       SubmissionExport::SubmissionFileName(firstLine, ids.size()) +
+                       QStringLiteral(".mdb")),
+               Caption, BoxFlags::Ok);
 }
 
 void Tfrm_dataoutOrin::importFile() {

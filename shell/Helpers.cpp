@@ -129,6 +129,14 @@ QDate DateFromText(const QString& stored) {
                            t.mid(6, 2));
 }
 
+QString ShownDate(const QString& stored) {
+    try {
+        return DashedDate(stored);
+    } catch (const ConversionError&) {
+        return stored.trimmed();
+    }
+}
+
 QString DashedDate(const QString& text) {
     const QString t = text.trimmed();
     if (t.isEmpty())

@@ -5,6 +5,7 @@
 #include "EditableListGrid.h"
 #include "Helpers.h"
 #include "OptionalDateBox.h"
+#include "SummaryForm.h"
 #include "SummaryGrids.h"
 #include "WordDocument.h"
 
@@ -23,78 +24,77 @@ inline constexpr int Name = 5, Sex = 7, Born = 9, Exceptional = 11, Education = 
                      Title = 19, Position = 22, Result = 24, Validity = 26, History = 29,
                      Duties = 32, FirstAward = 40, AwardStep = 5, AwardsOverflow = 65,
                      FirstWork = 75, WorkStep = 7, WorksOverflow = 110, Punished = 115,
-                     Rewards = 118, Appraisal = 121, NoticePeriod = 125, NoticeUnit = 133,
-                     NoticeDate = 137;
+                     Rewards = 118, Appraisal = 121, NoticePeriod = 125, NoticePlace = 129,
+                     NoticeUnit = 133, NoticeDate = 137;
 } // namespace Place
 
-constexpr int FormRows = 5;       // award and works rows the form prints in its own lines
-constexpr int OverflowWidth = 40; // double-byte characters per line of the awards overflow
+using SummaryForm::FormRows;
 
 // A date the user has not picked prints as nothing.
 QString pickedDate(const OptionalDateBox* box) {
     return box->isEmpty() ? QString() : box->date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// A grid's rows as their cells from the first visible value column on.
+QList<QStringList> gridRows(const EditableListGrid* grid, int first, int count) {
+    QList<QStringList> rows;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        QStringList cells;
+        for (int k = 0; k < count; ++k)
+            cells << grid->cellText(row, first + k);
+        rows.append(cells);
+    }
+    return rows;
+}
+
 } // namespace
 
+SummaryForm::Values SummaryValues(const Tfrm_single& w) {
+    SummaryForm::Values values;
+    values.history = gridRows(w.dxbursar, History::Start, 4);
+    values.awards = gridRows(w.dxrew, Awards::Name, 3);
+    values.works = gridRows(w.dxsubject, Works::Title, 5);
+    values.duties = w.redtofficething->toPlainText();
+    values.rewards = w.redtrewandpun->toPlainText();
+    return values;
+}
+
 void FillSummaryDocument(const Tfrm_single& w, WordDocument& document) {
+    const SummaryForm::Values values = SummaryValues(w);
     SetParagraphText(document, Place::NoticePeriod,
                      pickedDate(w.dtpgsstart) + QStringLiteral("   至  ") + pickedDate(w.dtpgsend));
+    SetParagraphText(document, Place::NoticePlace, w.edtgsposition->text());
     SetParagraphText(document, Place::NoticeUnit, w.edtgsdw->text());
     SetParagraphText(document, Place::NoticeDate, pickedDate(w.dtpgstime));
-    QString appraisal;
+    QList<QStringList> appraisals;
     for (int k = 0; k < 5; ++k)
-        appraisal +=
-            w.cmbyear[k]->currentText() + QStringLiteral("年度,等级") + w.cmbdj[k]->currentText();
-    SetParagraphText(document, Place::Appraisal, appraisal);
+        appraisals.append({w.cmbyear[k]->currentText(), w.cmbdj[k]->currentText()});
+    SetParagraphText(document, Place::Appraisal, SummaryForm::AppraisalText(appraisals));
     SetParagraphText(document, Place::Punished, w.cmbispunished->currentText());
     SetParagraphText(document, Place::Rewards,
-                     QStringLiteral("其他非专业获奖：\r") + w.redtrewandpun->toPlainText());
+                     QStringLiteral("其他非专业获奖：\r") + values.rewards);
 
-    const EditableListGrid* works = w.dxsubject;
-    QString worksOverflow;
-    for (int k = 0; k < works->rowCount(); ++k) {
-        for (int cell = 0; cell < 5; ++cell) {
-            const QString text = works->cellText(k, Works::Title + cell);
-            if (k < FormRows)
-                SetParagraphText(document, Place::FirstWork + Place::WorkStep * k + cell, text);
-            else
-                worksOverflow += text;
-        }
-        if (k >= FormRows)
-            worksOverflow += QLatin1Char(';');
+    for (qsizetype k = 0; k < values.works.size() && k < FormRows; ++k) {
+        QStringList cells = values.works.at(k);
+        cells[1] = SummaryForm::JournalText(cells.at(1));
+        for (int cell = 0; cell < 5; ++cell)
+            SetParagraphText(document, Place::FirstWork + Place::WorkStep * int(k) + cell,
+                             cells.at(cell));
     }
-    if (works->rowCount() > FormRows)
-        SetParagraphText(document, Place::WorksOverflow, worksOverflow);
+    if (values.works.size() > FormRows)
+        SetParagraphText(document, Place::WorksOverflow, SummaryForm::WorksOverflow(values.works));
 
-    const EditableListGrid* awards = w.dxrew;
-    QString awardsOverflow;
-    for (int k = 0; k < awards->rowCount(); ++k) {
-        for (int cell = 0; cell < 3; ++cell) {
-            const QString text = awards->cellText(k, Awards::Name + cell);
-            if (k < FormRows)
-                SetParagraphText(document, Place::FirstAward + Place::AwardStep * k + cell, text);
-            else
-                awardsOverflow += text;
-        }
+    for (qsizetype k = 0; k < values.awards.size() && k < FormRows; ++k) {
+        for (int cell = 0; cell < 3; ++cell)
+            SetParagraphText(document, Place::FirstAward + Place::AwardStep * int(k) + cell,
+                             values.awards.at(k).at(cell));
     }
-    if (awards->rowCount() > FormRows) {
-        int lines = 0;
-        QString wrapped;
-        WrapText(awardsOverflow, OverflowWidth, lines, wrapped);
-        SetParagraphText(document, Place::AwardsOverflow, wrapped);
-    }
+    if (values.awards.size() > FormRows)
+        SetParagraphText(document, Place::AwardsOverflow,
+                         SummaryForm::AwardsOverflow(values.awards));
 
-    SetParagraphText(document, Place::Duties, w.redtofficething->toPlainText());
-
-    const EditableListGrid* history = w.dxbursar;
-    QString historyList;
-    for (int row = 0; row < history->rowCount(); ++row)
-        historyList += history->cellText(row, History::Start) + QStringLiteral(" 至") +
-                       history->cellText(row, History::End) + QStringLiteral("在") +
-                       history->cellText(row, History::Unit) + QLatin1Char(',') +
-                       history->cellText(row, History::Position) + QLatin1Char(';');
-    SetParagraphText(document, Place::History, historyList);
+    SetParagraphText(document, Place::Duties, values.duties);
+    SetParagraphText(document, Place::History, SummaryForm::HistoryText(values.history));
 
     SetParagraphText(document, Place::Name, w.edtname->text());
     SetParagraphText(document, Place::Sex, w.edtsex->text());

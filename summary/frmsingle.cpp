@@ -13,6 +13,7 @@
 #include "SystemInfo.h"
 #include "ToolBarRow.h"
 #include "UiFont.h"
+#include "UnprintedPlace.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -54,15 +55,6 @@ QLabel* note(const QString& text, QWidget* parent) {
     result->setWordWrap(true);
     result->setStyleSheet(QStringLiteral("color: blue;"));
     return result;
-}
-
-// A stored yyyymmdd date as yyyy-mm-dd; a text that is no date is shown as it stands.
-QString shownDate(const QString& stored) {
-    try {
-        return DashedDate(stored);
-    } catch (const ConversionError&) {
-        return stored.trimmed();
-    }
 }
 
 QString applicantCondition() {
@@ -159,6 +151,8 @@ QWidget* Tfrm_single::buildToolBar() {
                        QStyle::SP_DialogApplyButton, this, &Tfrm_single::tbutpasteClick);
     bar->addButton(QStringLiteral("tbutsaveas"), QStringLiteral("存Word"), QStringLiteral("存Word"),
                    QStyle::SP_FileIcon, this, &Tfrm_single::tbutsaveasClick);
+    bar->addButton(QStringLiteral("tbutsavepdf"), QStringLiteral("存PDF"), QStringLiteral("存PDF"),
+                   QStyle::SP_FileIcon, this, &Tfrm_single::tbutsavepdfClick);
     bar->addButton(QStringLiteral("c_tolexit"), QStringLiteral("退出"), QStringLiteral("返回"),
                    QStyle::SP_DialogCloseButton, this, &Tfrm_single::c_tolexitClick);
     bar->row()->addStretch(1);
@@ -315,7 +309,6 @@ QWidget* Tfrm_single::buildNoticeSheet() {
     for (OptionalDateBox* box : {dtpgsstart, dtpgsend, dtpgstime})
         box->setMinimumWidth(120);
     edtgsposition = Named(new QLineEdit(sheet), QStringLiteral("edtgsposition"));
-    edtgsposition->setVisible(false);
     edtgsdw = Named(new QLineEdit(sheet), QStringLiteral("edtgsdw"));
 
     auto* sentence = new QHBoxLayout;
@@ -328,6 +321,10 @@ QWidget* Tfrm_single::buildNoticeSheet() {
     column->addLayout(sentence);
     column->addWidget(
         new QLabel(QStringLiteral("符合高级会计师职务任职资格申报条件，同意推荐。"), sheet));
+    auto* place = new QHBoxLayout;
+    place->addWidget(label(QStringLiteral("公示地点："), sheet));
+    place->addWidget(edtgsposition, 1);
+    column->addLayout(place);
     auto* signature = new QGridLayout;
     signature->addWidget(label(QStringLiteral("单位："), sheet), 0, 0);
     signature->addWidget(edtgsdw, 0, 1);
@@ -407,7 +404,7 @@ void Tfrm_single::loadApplicant() {
     };
     edtname->setText(text("f_name").trimmed());
     edtsex->setText(text("f_sex"));
-    edtborntime->setText(shownDate(text("f_borndate")));
+    edtborntime->setText(ShownDate(text("f_borndate")));
     edtcard->setText(text("f_cardid").trimmed());
     edtarea->setText(text("f_area").trimmed());
     const QString pg = text("f_pg").trimmed();
@@ -416,11 +413,11 @@ void Tfrm_single::loadApplicant() {
                    : pg == QLatin1String("2") ? QStringLiteral("是(年限破格)")
                                               : QString());
     edtworkdw->setText(text("f_workdw").trimmed());
-    edtworktime->setText(shownDate(text("f_worktime")));
+    edtworktime->setText(ShownDate(text("f_worktime")));
     edtnowzc->setText(text("f_nowzc").trimmed());
-    edtzctime->setText(shownDate(text("f_zcvalitime")));
+    edtzctime->setText(ShownDate(text("f_zcvalitime")));
     edtnowbus->setText(text("f_nowbusiness").trimmed());
-    edtbustime->setText(shownDate(text("f_bustime")));
+    edtbustime->setText(ShownDate(text("f_bustime")));
     edtresult->setText(text("f_result").trimmed());
     const QString validFrom = text("f_ksyxstarttime").trimmed();
     const QString validTo = text("f_ksyxendtime").trimmed();
@@ -663,8 +660,20 @@ void Tfrm_single::tbutpasteClick() {
 }
 
 void Tfrm_single::tbutsaveasClick() {
-    MakeWordFromTemplate(WordApp_, WordTemplates::Summary, edtname->text().trimmed(),
-                         [this](WordDocument& document) { FillSummaryDocument(*this, document); });
+    makeDocument(DocumentFormat::Word);
+}
+
+void Tfrm_single::tbutsavepdfClick() {
+    makeDocument(DocumentFormat::Pdf);
+}
+
+void Tfrm_single::makeDocument(DocumentFormat format) {
+    MakeFormDocument(
+        format, WordApp_, WordTemplates::Summary,
+        DefaultDocumentName(edtname->text(), DocumentForms::Summary),
+        SummaryForm::Unprinted(SummaryValues(*this)),
+        [this](const UnprintedItem& item) { GoToUnprinted(this, rzpg, item); },
+        [this](WordDocument& document) { FillSummaryDocument(*this, document); });
 }
 
 void Tfrm_single::dxBursarEdited(int) {

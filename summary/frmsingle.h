@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SummaryForm.h"
 #include "WordTemplate.h"
 
 #include <QDialog>
@@ -55,6 +56,7 @@ public Q_SLOTS:
     void tbutcopyClick();
     void tbutpasteClick();
     void tbutsaveasClick();
+    void tbutsavepdfClick();
     void ActionList2Update();
     void dxBursarEdited(int row);
     void dxrewEdited(int row);
@@ -63,7 +65,9 @@ public Q_SLOTS:
     void reject() override;
 
 private:
+    void makeDocument(DocumentFormat format);
     friend void FillSummaryDocument(const Tfrm_single& window, class WordDocument& document);
+    friend SummaryForm::Values SummaryValues(const Tfrm_single& window);
 
     void buildUi();
     QWidget* buildToolBar();
@@ -140,3 +144,6 @@ private:
 
 // Writes the window's values as they stand on screen into the summary form.
 void FillSummaryDocument(const Tfrm_single& window, WordDocument& document);
+// The window's values (saved or not) the form is filled from, for the list of what it will not
+// print.
+SummaryForm::Values SummaryValues(const Tfrm_single& window);

@@ -10,6 +10,8 @@
 #include "SystemInfo.h"
 #include "ToolBarRow.h"
 #include "UiFont.h"
+#include "UnitIntroForm.h"
+#include "UnprintedPlace.h"
 #include "WordDocument.h"
 
 #include <QAction>
@@ -157,6 +159,8 @@ QWidget* Tfrm_cointrod::buildToolBar() {
                    QStyle::SP_DialogSaveButton, this, &Tfrm_cointrod::c_saveClick);
     bar->addButton(QStringLiteral("tbutsaveas"), QStringLiteral("存Word"), QStringLiteral("存Word"),
                    QStyle::SP_FileDialogDetailedView, this, &Tfrm_cointrod::tbutsaveasClick);
+    bar->addButton(QStringLiteral("tbutsavepdf"), QStringLiteral("存PDF"), QStringLiteral("存PDF"),
+                   QStyle::SP_FileDialogDetailedView, this, &Tfrm_cointrod::tbutsavepdfClick);
     bar->addButton(QStringLiteral("c_tolexit"), QStringLiteral("退出"), QStringLiteral("返回"),
                    QStyle::SP_DialogCloseButton, this, &Tfrm_cointrod::c_tolexitClick);
     bar->row()->addStretch(1);
@@ -414,10 +418,21 @@ void Tfrm_cointrod::actsaveExecute() {
 }
 
 void Tfrm_cointrod::tbutsaveasClick() {
-    MakeWordFromTemplate(
-        wordApp_,
+    makeDocument(DocumentFormat::Word);
+}
+
+void Tfrm_cointrod::tbutsavepdfClick() {
+    makeDocument(DocumentFormat::Pdf);
+}
+
+void Tfrm_cointrod::makeDocument(DocumentFormat format) {
+    MakeFormDocument(
+        format, wordApp_,
         companyKind_ ? WordTemplates::CompanyIntroduction : WordTemplates::InstitutionIntroduction,
-        edtworkdw->text(), [this](WordDocument& document) { FillUnitDocument(document); });
+        DefaultDocumentName(edtname->text(), DocumentForms::UnitIntroduction),
+        UnitIntroForm::Unprinted({rdtoffice->toPlainText(), rdtother->toPlainText().trimmed()}),
+        [this](const UnprintedItem& item) { GoToUnprinted(this, nullptr, item); },
+        [this](WordDocument& document) { FillUnitDocument(document); });
 }
 
 void Tfrm_cointrod::c_tolexitClick() {

@@ -45,11 +45,13 @@ public Q_SLOTS:
     void c_saveClick();
     void actsaveExecute();
     void tbutsaveasClick();
+    void tbutsavepdfClick();
     void c_tolexitClick();
     // Closing by 退出, the close box or Escape goes through FormCloseQuery.
     void reject() override;
 
 private:
+    void makeDocument(DocumentFormat format);
     struct Figure {
         QLineEdit* edit;
         QLabel* label; // the amount labels change with the kind; null for counts

@@ -4,15 +4,52 @@
 #include "DocumentViewer.h"
 #include "DocxDocument.h"
 #include "Helpers.h"
+#include "PdfConversion.h"
 #include "Prompter.h"
 #include "SystemInfo.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <optional>
 
 namespace {
 
 const QString Caption = QStringLiteral("提示信息");
+const QString FolderSection = QStringLiteral("worddocument");
+const QString FolderValue = QStringLiteral("Outpath");
+
+// The chosen name with the extension: kept when it has it in any letter case, else replacing
+// any other extension or appended.
+QString withExtension(const QString& chosen, const QString& extension) {
+    const qsizetype separator =
+        std::max(chosen.lastIndexOf(QLatin1Char('/')), chosen.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = chosen.lastIndexOf(QLatin1Char('.'));
+    if (dot > separator) {
+        if (chosen.mid(dot).toUpper() == extension)
+            return chosen;
+        return chosen.left(dot) + extension;
+    }
+    return chosen + extension;
+}
+
+// Writes the filled document to fileName in the chosen format; the PDF through a Word file
+// in a temporary folder.
+void writeDocument(DocumentFormat format, DocxDocument& document, const QString& fileName,
+                   const QString& soffice) {
+    if (format == DocumentFormat::Word) {
+        document.saveAs(fileName);
+        return;
+    }
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw WordError(QStringLiteral("无法建立临时文件夹：%1").arg(work.errorString()));
+    const QString docx =
+        work.filePath(QFileInfo(fileName).completeBaseName() + QStringLiteral(".docx"));
+    document.saveAs(docx);
+    ConvertToPdf(soffice, docx, fileName);
+}
 
 // Whether writing to fileName would write over the template: the same text, or, for a file
 // that exists, the same file reached by another spelling of its path.
@@ -27,41 +64,64 @@ bool IsTemplateFile(const QString& templatePath, const QString& fileName) {
 } // namespace
 
 QString WordFileName(const QString& chosen) {
-    const QString extension = QStringLiteral(".DOCX");
-    const qsizetype separator =
-        std::max(chosen.lastIndexOf(QLatin1Char('/')), chosen.lastIndexOf(QLatin1Char('\\')));
-    const qsizetype dot = chosen.lastIndexOf(QLatin1Char('.'));
-    if (dot > separator) {
-        if (chosen.mid(dot).toUpper() == extension)
-            return chosen;
-        return chosen.left(dot) + extension;
-    }
-    return chosen + extension;
+    return withExtension(chosen, QStringLiteral(".DOCX"));
+}
+
+QString PdfFileName(const QString& chosen) {
+    return withExtension(chosen, QStringLiteral(".PDF"));
+}
+
+QString DefaultDocumentName(const QString& applicantName, const QString& form) {
+    return applicantName.trimmed() + QLatin1Char('_') + form;
+}
+
+QString DocumentFolder() {
+    QString folder = ReadSetting(SettingsKey, FolderSection, FolderValue, QString());
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 void MakeWordFromTemplate(WordApp& wordApp, const QString& relativeTemplate,
                           const QString& defaultFileName, const FillRoutine& fill) {
+    MakeDocumentFromTemplate(DocumentFormat::Word, wordApp, relativeTemplate, defaultFileName,
+                             fill);
+}
+
+void MakeDocumentFromTemplate(DocumentFormat format, WordApp& wordApp,
+                              const QString& relativeTemplate, const QString& defaultFileName,
+                              const FillRoutine& fill) {
+    const bool pdf = format == DocumentFormat::Pdf;
     const QString defaultName = defaultFileName.trimmed();
     QString relative = relativeTemplate;
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString templatePath = ProgramFile(relative);
+    const QString kind = pdf ? QStringLiteral("PDF") : QStringLiteral("Word");
     if (!QFileInfo(templatePath).isFile()) {
         AskBox(QStringLiteral("找不到模板文件") + templatePath +
-                   QStringLiteral("，无法生成Word文件！"),
+                   QStringLiteral("，无法生成%1文件！").arg(kind),
                Caption, BoxFlags::Ok);
+        return;
+    }
+    const QString soffice = pdf ? FindSoffice() : QString();
+    if (pdf && soffice.isEmpty()) {
+        AskBox(NoSofficeMessage(), Caption, BoxFlags::Ok);
         return;
     }
 
     Prompter* prompter = CurrentPrompter();
     if (!prompter)
         return;
-    const QString chosen = prompter->saveFileName(QString(), SystemInfo.AppPath + defaultName,
-                                                  QStringLiteral("Word文件(*.docx)"), nullptr);
+    const QString chosen = prompter->saveFileName(
+        QString(), DocumentFolder() + defaultName,
+        pdf ? QStringLiteral("PDF文件(*.pdf)") : QStringLiteral("Word文件(*.docx)"), nullptr);
     if (chosen.isEmpty())
         return;
 
     std::optional<BusyCursor> busy(std::in_place);
-    const QString fileName = WordFileName(chosen);
+    const QString fileName = pdf ? PdfFileName(chosen) : WordFileName(chosen);
     if (IsTemplateFile(templatePath, fileName)) {
         busy.reset();
         AskBox(QStringLiteral("不能和模板文件") + templatePath + QStringLiteral("同名!"), Caption,
@@ -87,10 +147,19 @@ void MakeWordFromTemplate(WordApp& wordApp, const QString& relativeTemplate,
         // leaves nothing there, and a file the user agreed to overwrite stays as it was.
         std::unique_ptr<DocxDocument> document = DocxDocument::open(templatePath);
         fill(*document);
-        document->saveAs(fileName);
-        if (!CurrentDocumentViewer().show(fileName))
-            throw WordError(QStringLiteral("文件已保存，但没有能打开它的程序"));
+        writeDocument(format, *document, fileName, soffice);
+        WriteSetting(SettingsKey, FolderSection, FolderValue, QFileInfo(fileName).absolutePath());
         wordApp.assign(fileName);
+        if (!CurrentDocumentViewer().show(fileName)) {
+            busy.reset();
+            AskBox(pdf ? QStringLiteral("已保存到%1。本机没有能打开.pdf文件的程序，"
+                                        "可安装PDF阅读器后打开。")
+                             .arg(QDir::toNativeSeparators(fileName))
+                       : QStringLiteral("已保存到%1。本机没有能打开.docx文件的程序，"
+                                        "可安装LibreOffice或Word后打开。")
+                             .arg(QDir::toNativeSeparators(fileName)),
+                   Caption, BoxFlags::Ok);
+        }
         return;
     } catch (const WordError& e) {
         cause = e.message();
@@ -101,7 +170,23 @@ void MakeWordFromTemplate(WordApp& wordApp, const QString& relativeTemplate,
     }
     wordApp.clear();
     busy.reset();
-    AskBox(QStringLiteral("生成Word文件%1失败：%2").arg(fileName, cause), Caption, BoxFlags::Ok);
+    AskBox(QStringLiteral("生成%1文件%2失败：%3").arg(kind, fileName, cause), Caption,
+           BoxFlags::Ok);
+}
+
+void MakeFormDocument(DocumentFormat format, WordApp& wordApp, const QString& relativeTemplate,
+                      const QString& defaultFileName, const QList<UnprintedItem>& unprinted,
+                      const std::function<void(const UnprintedItem&)>& showPlace,
+                      const FillRoutine& fill) {
+    if (format == DocumentFormat::Pdf && FindSoffice().isEmpty()) {
+        AskBox(NoSofficeMessage(), Caption, BoxFlags::Ok);
+        return;
+    }
+    if (!ConfirmUnprinted(unprinted)) {
+        showPlace(unprinted.first());
+        return;
+    }
+    MakeDocumentFromTemplate(format, wordApp, relativeTemplate, defaultFileName, fill);
 }
 
 void ReleaseWord(WordApp& wordApp) {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Unprinted.h"
 #include "WordDocument.h"
 
 #include <QString>
 #include <functional>
 
-// The "存Word" command of the document windows: fill a template from the program folder
-// through the window's fill routine, save it as a file the user names and show it.
+// The "存Word" and "存PDF" commands of the document windows: fill a template from the program
+// folder through the window's fill routine, save it as a file the user names and show it.
 
 // Template names, relative to the program folder.
 namespace WordTemplates {
@@ -15,6 +16,18 @@ inline const QString Evaluation = QStringLiteral("ModeData/zyps.docx");
 inline const QString CompanyIntroduction = QStringLiteral("ModeData/cointrod0.docx");
 inline const QString InstitutionIntroduction = QStringLiteral("ModeData/cointrod1.docx");
 } // namespace WordTemplates
+
+// The forms as the default file names call them.
+namespace DocumentForms {
+inline const QString Summary = QStringLiteral("个人情况表");
+inline const QString Evaluation = QStringLiteral("评审表");
+inline const QString UnitIntroduction = QStringLiteral("单位简介");
+} // namespace DocumentForms
+
+// The file name offered for an applicant's document, "<姓名>_<form>": one name for each
+// applicant and form, so the documents of colleagues in one folder never overwrite each
+// other.
+QString DefaultDocumentName(const QString& applicantName, const QString& form);
 
 // What a document window holds of its last "存Word" run: the filled document that was shown
 // to the user. Empty when the window opens, after a failed run and after ReleaseWord.
@@ -38,12 +51,35 @@ using FillRoutine = std::function<void(WordDocument&)>;
 // ".DOCX", and a name without one gets ".DOCX".
 QString WordFileName(const QString& chosen);
 
-// Runs the whole command. Nothing happens when the dialog is cancelled; a missing template,
-// refusals and failures are reported through AskBox with the caption "提示信息". The chosen
-// file is written only with the complete filled document: a failure clears wordApp and
-// leaves the chosen name as it was.
+// The same rule for the PDF files of "存PDF", with ".PDF".
+QString PdfFileName(const QString& chosen);
+
+enum class DocumentFormat { Word, Pdf };
+
+// Runs the whole command. The save dialog starts in the folder the last document was saved
+// in. Nothing happens when the dialog is cancelled; a missing template, refusals and
+// failures are reported through AskBox with the caption "提示信息". The chosen file is
+// written only with the complete filled document: a failure clears wordApp and leaves the
+// chosen name as it was. A document saved but not shown says where it is and how to open
+// it. A PDF needs LibreOffice: without it the user is told how to install it, before
+// anything else.
+void MakeDocumentFromTemplate(DocumentFormat format, WordApp& wordApp,
+                              const QString& relativeTemplate, const QString& defaultFileName,
+                              const FillRoutine& fill);
 void MakeWordFromTemplate(WordApp& wordApp, const QString& relativeTemplate,
                           const QString& defaultFileName, const FillRoutine& fill);
+
+// A document window's "存Word" or "存PDF": tells first what the form will not print (and,
+// for a PDF, how to install LibreOffice when it is missing). When the user does not go on,
+// showPlace receives the first such item and nothing is written.
+void MakeFormDocument(DocumentFormat format, WordApp& wordApp, const QString& relativeTemplate,
+                      const QString& defaultFileName, const QList<UnprintedItem>& unprinted,
+                      const std::function<void(const UnprintedItem&)>& showPlace,
+                      const FillRoutine& fill);
+
+// The folder the save dialog of the documents starts in: where the last one was saved, else
+// the user's documents folder.
+QString DocumentFolder();
 
 // Run when a document window closes: forgets the shown document. The program that shows it
 // stays open with the user's work; no program is terminated.

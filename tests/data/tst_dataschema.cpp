@@ -119,6 +119,7 @@ private Q_SLOTS:
     void codeTrees_data();
     void codeTrees();
     void existingFileNeverReplaced();
+    void localColumns();
     void failedCreationLeavesNothing();
     void programFolderDatabases();
     void makedbKeepsExistingDatabase();
@@ -275,6 +276,38 @@ void TestSchema::existingFileNeverReplaced() {
     DirectDatabase db;
     QCOMPARE(db.count(u"t_grzl"_s), 1);
     QCOMPARE(db.count(u"t_area"_s), 0);
+}
+
+// The columns only the local database has: absent from the submission template, present in
+// a fresh local database, added to an older one without touching its rows, and adding them
+// again changes nothing.
+void TestSchema::localColumns() {
+    const auto columns = [](const QString& path) {
+        QStringList names;
+        DirectDatabase db(path);
+        for (const QVariantList& row : db.rows(u"pragma table_info(t_grzlother)"_s))
+            names << row.value(1).toString();
+        return names;
+    };
+    const QString templateFile = env_->programFolder() + u"modedb.mdb"_s;
+    CreateDatabaseFile(templateFile, DatabaseContent::TablesOnly);
+    QVERIFY(!columns(templateFile).contains(u"f_jg"_s));
+    const QString fresh = env_->programFolder() + u"fresh.mdb"_s;
+    CreateDatabaseFile(fresh, DatabaseContent::WithCodeTables);
+    QVERIFY(columns(fresh).contains(u"f_hj"_s));
+
+    {
+        DirectDatabase db(templateFile);
+        QVERIFY(db.exec(u"insert into t_grzlother(f_id,f_mz) values('A','汉')"_s));
+    }
+    AddLocalColumns(templateFile);
+    AddLocalColumns(templateFile);
+    const QStringList upgraded = columns(templateFile);
+    for (const QString& name : {u"f_jg"_s, u"f_hf"_s, u"f_hj"_s})
+        QCOMPARE(upgraded.count(name), 1);
+    DirectDatabase db(templateFile);
+    QCOMPARE(db.value(u"select f_mz from t_grzlother where f_id='A'"_s).toString(), u"汉"_s);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, AddLocalColumns(env_->programFolder() + u"none.mdb"_s));
 }
 
 void TestSchema::failedCreationLeavesNothing() {

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -95,7 +96,16 @@ void fillSample(const Tfrm_ps& window) {
                  {"rdtdbqk", "答辩通过，回答正确。"},
                  {"rdtndkh", "历年考核均为称职。"},
                  {"rdtjcyj", "同意推荐。"},
-                 {"rdtcbyj", "同意上报。"}};
+                 {"rdtcbyj", "同意上报。"},
+                 {"edtdbtfzr", "李四"},
+                 {"edtkhfzr", "王五"},
+                 {"edtjcfzr", "赵六"},
+                 {"edtcbfzr", "钱七"},
+                 {"edtjg", "福建福州"},
+                 {"edthf", "已婚"},
+                 {"edthj", "福州市"},
+                 {"edtjszw", "财务处长"},
+                 {"edtworkdw", "福建某集团"}};
     for (const auto& box : boxes)
         setText(window, QString::fromUtf8(box.name), QString::fromUtf8(box.text));
     for (const char* date : {"dbDate", "ndkhDate", "JcDate", "cbDate"})
@@ -143,7 +153,8 @@ private Q_SLOTS:
         env.reset();
     }
 
-    // A full form: written from the highest paragraph down, each value in its place.
+    // A full form: written from the highest paragraph down, each value in its place, the
+    // cover page last; the persons in charge on their lines, the date where it was.
     void fullFormInWriteOrder() {
         fillSample(*window);
         RecordingDocument document = RecordingDocument::fromDocx(templatePath());
@@ -161,14 +172,16 @@ private Q_SLOTS:
         for (int row : {212, 217, 117, 122})
             cells(row, 4);
         order << 105 << 102 << 99 << 96 << 93 << 90 << 87 << 85 << 82 << 81 << 80 << 79 << 78 << 67
-              << 65 << 61 << 58 << 54 << 51 << 47 << 46 << 44 << 42;
+              << 65 << 61 << 59 << 58 << 54 << 52 << 51 << 49 << 47 << 46 << 44 << 42 << 24 << 21
+              << 18 << 15 << 12;
         QCOMPARE(document.writtenTemplateOrdinals(), order);
         const struct {
             int ordinal;
             QString text;
-        } expected[] = {{478, u"负责人："_s + QString(35, u' ') + u"2006 年 05 月 04 日"_s},
-                        {466, u"负责人："_s + QString(33, u' ') + u"2006 年 05 月 04 日"_s},
-                        {428, u"负责人："_s + QString(30, u' ') + u"2006 年 05 月 04 日"_s},
+        } expected[] = {{478, u"负责人：钱七"_s + QString(31, u' ') + u"2006年05月04日"_s},
+                        {466, u"负责人：赵六"_s + QString(29, u' ') + u"2006年05月04日"_s},
+                        {451, u"负责人：王五"_s + QString(31, u' ') + u"2006年05月04日"_s},
+                        {428, u"负责人：李四"_s + QString(26, u' ') + u"2006年05月04日"_s},
                         {416, u"答辩通过，回答正确。\r"_s},
                         {373, u"2006-04-01"_s},
                         {376, u"85.5"_s},
@@ -181,12 +194,20 @@ private Q_SLOTS:
                         {105, u"英语 熟练"_s},
                         {93, u"于2001-03-01任职财务处长"_s},
                         {61, u"3250.50"_s},
+                        {59, u"户籍：福州市"_s},
                         {58, u"福建福州"_s},
-                        {54, u"1965 年 03 月 08 日"_s},
+                        {54, u"1965-03-08"_s},
+                        {52, u"婚否：已婚"_s},
                         {51, u"张小三"_s},
+                        {49, u"籍贯：福建福州"_s},
                         {46, u"汉"_s},
                         {44, u"男"_s},
-                        {42, u"张三"_s}};
+                        {42, u"张三"_s},
+                        {24, QDate::currentDate().toString(u"yyyy年MM月dd日"_s)},
+                        {21, u"高级会计师"_s},
+                        {18, u"财务处长"_s},
+                        {15, u"福建某集团"_s},
+                        {12, u"张三"_s}};
         for (const auto& value : expected)
             QCOMPARE(document.templateParagraph(value.ordinal), value.text);
         QVERIFY(!document.templatePicture(47).isNull());
@@ -270,10 +291,11 @@ private Q_SLOTS:
         }
     }
 
+    // The birth date is a table cell: printed as the window shows it.
     void birthDate_data() {
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("written");
-        QTest::newRow("ten characters") << u"1965-03-08"_s << u"1965 年 03 月 08 日"_s;
+        QTest::newRow("ten characters") << u"1965-03-08"_s << u"1965-03-08"_s;
         QTest::newRow("other length") << u"1965-3-8"_s << u"1965-3-8"_s;
     }
     void birthDate() {
@@ -284,12 +306,13 @@ private Q_SLOTS:
         QTEST(document.templateParagraph(54), "written");
     }
 
-    // An empty opinion date leaves the label, the blanks and the joining pieces.
+    // An empty opinion date and person leave the label, the blanks and room for a date
+    // written by hand.
     void emptyOpinionDate() {
         RecordingDocument document = RecordingDocument::fromDocx(templatePath());
         FillEvaluationDocument(*window, document);
         QCOMPARE(document.templateParagraph(478),
-                 u"负责人："_s + QString(35, u' ') + u" 年  月  日"_s);
+                 u"负责人："_s + QString(35, u' ') + u"    年  月  日"_s);
     }
 
     // The photo goes into paragraph 47 as stored, its JPEG bytes, without the clipboard;
@@ -318,9 +341,15 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), u"用户的剪贴板"_s);
     }
 
-    // "存Word" writes the filled form under the name + "_评审表" and says afterwards which
-    // rows did not fit.
-    void saveAsWordWritesTheForm() {
+    // "存Word" first names the rows the form cannot hold: Yes writes the filled form under
+    // the name + "_评审表", No writes nothing and shows the first such row.
+    void saveAsWordWarnsBeforeWriting_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes") << BoxAnswer::Yes;
+        QTest::newRow("No") << BoxAnswer::No;
+    }
+    void saveAsWordWarnsBeforeWriting() {
+        QFETCH(int, answer);
         QDir(env->programFolder()).mkpath(u"ModeData"_s);
         QVERIFY(QFile::copy(templatePath(), env->programFolder() + u"ModeData/zyps.docx"_s));
         fillSample(*window);
@@ -330,15 +359,26 @@ private Q_SLOTS:
                           u"8%1"_s.arg(k), u"省人事厅"_s});
         setRows(*window, SheetKinds::Examinations, exams);
         const QString target = env->programFolder() + u"张三_评审表.docx"_s;
+        env->prompter.answers.enqueue(answer);
         env->prompter.saveFileNames.enqueue(target);
         window->findChild<QToolButton*>(u"tbutsaveas"_s)->click();
+        QCOMPARE(env->prompter.messages.size(), 1);
+        QCOMPARE(env->prompter.messages[0].text,
+                 u"以下内容不会出现在表格中：\n考试成绩第8行：表中只有7行，印不下；\n"
+                 "考试成绩第9行：表中只有7行，印不下，是否继续？"_s);
+        QCOMPARE(env->prompter.messages[0].flags, BoxFlags::YesNo);
+        if (answer == BoxAnswer::No) {
+            QCOMPARE(env->prompter.dialogCaptions.size(), 0);
+            QVERIFY(!QFile::exists(target));
+            QCOMPARE(window->findChild<QTabWidget*>(u"rzpg"_s)->currentIndex(), 7);
+            QCOMPARE(sheetGrid(*window, SheetKinds::Examinations).currentRow(), 7);
+            return;
+        }
         QCOMPARE(env->prompter.dialogCaptions.size(), 1);
         QCOMPARE(env->viewer.shown, QStringList{target});
         const auto document = DocxDocument::open(target);
         QCOMPARE(document->paragraphText(42), u"张三"_s);
-        QCOMPARE(document->paragraphText(54), u"1965 年 03 月 08 日"_s);
-        QCOMPARE(env->prompter.messages.size(), 1);
-        QVERIFY(env->prompter.messages[0].text.contains(u"考试成绩：2行没有填入"_s));
+        QCOMPARE(document->paragraphText(54), u"1965-03-08"_s);
         const QString keep = qEnvironmentVariable("LEDGEREV_KEEP_DOCUMENTS");
         if (!keep.isEmpty())
             QFile::copy(target, QDir(keep).filePath(u"evaluation.docx"_s));

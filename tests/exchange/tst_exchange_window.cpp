@@ -209,6 +209,12 @@ void DataWindowTest::exportTickedLines() {
 
     QTest::mouseClick(Child<QToolButton>(&window, u"c_dataout"_s), Qt::LeftButton);
 
+    // The success names the file with its full path.
+    for (QString& message : messages) {
+        if (message == u"数据导出成功!"_s)
+            message += u"文件已保存到："_s +
+                       QDir::toNativeSeparators(fixture.submissionFolder() + u'/' + file);
+    }
     QCOMPARE(fixture.env.prompter.texts(), messages);
     for (const auto& message : std::as_const(fixture.env.prompter.messages)) {
         QCOMPARE(message.caption, u"提示信息"_s);
@@ -306,7 +312,9 @@ void DataWindowTest::incompleteAsksOnce() {
         QCOMPARE(fixture.submissionFiles(), QStringList());
         return;
     }
-    QCOMPARE(messages[1].text, u"数据导出成功!"_s);
+    QCOMPARE(messages[1].text,
+             u"数据导出成功!文件已保存到："_s +
+                 QDir::toNativeSeparators(fixture.submissionFolder() + u'/' + file));
     QCOMPARE(fixture.submissionFiles(), QStringList{file});
 }
 

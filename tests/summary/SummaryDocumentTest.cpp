@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -58,7 +59,7 @@ class SummaryDocumentTest : public QObject {
                   QStringLiteral("f_subject,f_publication,f_subcn,f_pubtime,f_place,f_bj"), count,
                   [](int n) {
                       return QVariantList{QStringLiteral("题%1").arg(n),
-                                          QStringLiteral("刊%1").arg(n),
+                                          QStringLiteral("<<刊%1>>").arg(n),
                                           QStringLiteral("CN%1").arg(n),
                                           QStringLiteral("2005%1").arg(n, 2, 10, QLatin1Char('0')) +
                                               QStringLiteral("01"),
@@ -98,7 +99,7 @@ private Q_SLOTS:
     void writesInTheOrderThatKeepsOrdinals() {
         auto window = open();
         RecordingDocument document = fill(*window);
-        QList<int> expected = {125, 133, 137, 121, 115, 118};
+        QList<int> expected = {125, 129, 133, 137, 121, 115, 118};
         for (int c = 0; c < 5; ++c)
             expected << 75 + c;
         expected << 40 << 41 << 42 << 32 << 29 << 5 << 7 << 9 << 11 << 14 << 17 << 19 << 22 << 24
@@ -114,7 +115,8 @@ private Q_SLOTS:
             {22, QStringLiteral("财务部经理2002-01-01")},
             {24, QStringLiteral("61.5")},
             {26, QStringLiteral("2004年05月  至2009年12月")},
-            {29, QStringLiteral(" 至在,;")},
+            {29, QString()},
+            {121, QString()},
             {115, QStringLiteral("否")},
             {125, QStringLiteral("2008-03-01   至  2008-03-10")},
             {133, QStringLiteral("某某公司")},
@@ -123,8 +125,9 @@ private Q_SLOTS:
             QCOMPARE(document.templateParagraph(ordinal), text);
     }
 
-    // Two work-history rows, one of them added and not saved; the appraisal pairs joined;
-    // unsaved edits of both text boxes, the rewards after their heading line.
+    // Two work-history rows, one of them added and not saved, each on a line of its own; the
+    // appraisals separated, a year without a grade alone; unsaved edits of both text boxes,
+    // the rewards after their heading line; the notice's place.
     void writesWhatTheWindowShows() {
         storeRows(QStringLiteral("t_bursar"),
                   QStringLiteral("f_startdate,f_enddate,f_workdw,f_workzw"), 1, [](int) {
@@ -146,25 +149,29 @@ private Q_SLOTS:
             ->setPlainText(QStringLiteral("第一段\n第二段"));
         Child<QTextEdit>(window.get(), QStringLiteral("redtrewandpun"))
             ->setPlainText(QStringLiteral("市级先进"));
+        Child<QLineEdit>(window.get(), QStringLiteral("edtgsposition"))
+            ->setText(QStringLiteral("公司公告栏"));
 
         RecordingDocument document = fill(*window);
         QCOMPARE(document.templateParagraph(29),
-                 QStringLiteral("2001-03-01 至2005-06-30在unit A,accountant;"
-                                "2005-07-01 至2008-12-31在unit B,manager;"));
+                 QStringLiteral("2001-03-01 至2005-06-30在unit A,accountant\r"
+                                "2005-07-01 至2008-12-31在unit B,manager"));
         QCOMPARE(document.templateParagraph(121),
-                 QStringLiteral("2004年度,等级优秀2005年度,等级称职(合格)2006年度,等级"
-                                "2007年度,等级2008年度,等级"));
+                 QStringLiteral("2004年度,等级优秀；2005年度,等级称职(合格)；2006年度；"
+                                "2007年度；2008年度"));
+        QCOMPARE(document.templateParagraph(129), QStringLiteral("公司公告栏"));
         QCOMPARE(document.templateParagraph(32), QStringLiteral("第一段\r第二段"));
         QCOMPARE(document.templateParagraph(118), QStringLiteral("其他非专业获奖：\r市级先进"));
     }
 
     // Five works fill their five lines and leave the overflow as the form has it; a sixth
-    // goes into the overflow, its values run together and ending in ";".
+    // goes into the overflow, its values run together and ending in ";". The journal is
+    // printed in its brackets once, whatever the dossier stored around it.
     void worksOverflowAfterFiveRows_data() {
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("overflow");
         QTest::newRow("five") << 5 << QString();
-        QTest::newRow("six") << 6 << QStringLiteral("题6刊6CN62005-06-01独著;");
+        QTest::newRow("six") << 6 << QStringLiteral("题6《刊6》CN62005-06-01独著;");
     }
     void worksOverflowAfterFiveRows() {
         QFETCH(int, rows);
@@ -174,6 +181,7 @@ private Q_SLOTS:
         RecordingDocument document = fill(*window);
         for (int k = 0; k < 5; ++k) {
             QCOMPARE(document.templateParagraph(75 + 7 * k), QStringLiteral("题%1").arg(k + 1));
+            QCOMPARE(document.templateParagraph(76 + 7 * k), QStringLiteral("《刊%1》").arg(k + 1));
             QCOMPARE(document.templateParagraph(79 + 7 * k), QStringLiteral("独著"));
         }
         QCOMPARE(document.writtenTemplateOrdinals().contains(110), rows > 5);

@@ -277,7 +277,8 @@ private Q_SLOTS:
             QCOMPARE(edit->text(), text);
             QVERIFY(edit->isReadOnly());
         }
-        QVERIFY(find<QLineEdit>(*window, QStringLiteral("edtgsposition"))->isHidden());
+        // The notice's place has a box the user sees.
+        QVERIFY(!find<QLineEdit>(*window, QStringLiteral("edtgsposition"))->isHidden());
     }
 
     // Tool buttons follow the sheet: rows on the lists, clipboard on the text sheets, cut and

@@ -12,6 +12,8 @@
 bool CreateTestDatabase(DatabaseContent content) {
     try {
         CreateDatabaseFile(SystemInfo.DbPath, content);
+        // A local database, whatever its code tables: the columns only it has.
+        AddLocalColumns(SystemInfo.DbPath);
         return true;
     } catch (const DatabaseError& error) {
         qWarning().noquote() << "cannot create the test database:" << error.message();

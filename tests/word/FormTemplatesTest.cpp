@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHash>
 #include <QTest>
 
 // The shipped form templates and the ordinals the document windows' fill routines write.
@@ -20,13 +21,13 @@ QList<int> SummaryOrdinals() {
     for (int k = 0; k < 5; ++k)
         for (int c = 0; c < 5; ++c)
             n << 75 + 7 * k + c;
-    n << 110 << 115 << 118 << 121 << 125 << 133 << 137;
+    n << 110 << 115 << 118 << 121 << 125 << 129 << 133 << 137;
     return n;
 }
 
 QList<int> EvaluationOrdinals() {
-    QList<int> n{42, 44, 46, 47, 51, 54, 58, 61, 65, 67,  78, 79,
-                 80, 81, 82, 85, 87, 90, 93, 96, 99, 102, 105};
+    QList<int> n{12, 15, 18, 21, 24, 42, 44, 46, 47, 49, 51, 52, 54, 58,  59, 61,
+                 65, 67, 78, 79, 80, 81, 82, 85, 87, 90, 93, 96, 99, 102, 105};
     for (int r = 0; r < 18; ++r)
         for (int c = 0; c < 4; ++c)
             n << 117 + 5 * r + c;
@@ -95,8 +96,11 @@ void FormTemplatesTest::everyWrittenOrdinalIsTheOnlyParagraphOfItsCell() {
         const QByteArray where = QByteArray::number(n);
         QVERIFY2(doc->place(n) == DocxDocument::Place::TableCell, where.constData());
         QVERIFY2(doc->paragraphsInCell(n) == 1, where.constData());
-        // The photo cell shows where the photograph goes until one is pasted.
-        const QString text = file == u"zyps.docx"_qs && n == 47 ? u"照\n片"_qs : QString();
+        // The photo cell shows where the photograph goes until one is pasted; three cells
+        // carry the label the program writes again before their value.
+        static const QHash<int, QString> evaluationTexts = {
+            {47, u"照\n片"_qs}, {49, u"籍贯："_qs}, {52, u"婚否："_qs}, {59, u"户籍："_qs}};
+        const QString text = file == u"zyps.docx"_qs ? evaluationTexts.value(n) : QString();
         QVERIFY2(doc->paragraphText(n) == text, where.constData());
     }
 }

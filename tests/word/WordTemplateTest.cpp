@@ -1,6 +1,7 @@
 #include "WordTemplate.h"
 #include "DocxDocument.h"
 #include "Fixture.h"
+#include "PdfConversion.h"
 #include "RecordingDocument.h"
 #include "RefusedWrites.h"
 #include "SystemInfo.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -74,7 +76,10 @@ private Q_SLOTS:
     void extensionRule();
     void missingTemplateIsNamed();
     void cancelledDialogDoesNothing();
-    void offersTheTrimmedDefaultNameBesideTheProgram();
+    void offersTheTrimmedDefaultNameInTheLastFolder();
+    void defaultNames();
+    void savedButNotShownSaysWhereItIs();
+    void pdfThroughLibreOffice();
     void fillsSavesAndShowsTheChosenFile_data();
     void fillsSavesAndShowsTheChosenFile();
     void refusesToWriteOverTheTemplate_data();
@@ -161,15 +166,67 @@ void WordTemplateTest::cancelledDialogDoesNothing() {
     QCOMPARE(app.fileName(), u"/earlier/shown.docx"_qs);
 }
 
-void WordTemplateTest::offersTheTrimmedDefaultNameBesideTheProgram() {
+// The dialog offers the trimmed default name in the user's documents folder at first, then
+// in the folder the last document went to.
+void WordTemplateTest::offersTheTrimmedDefaultNameInTheLastFolder() {
     DialogRecorder recorder(env->prompter);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     WordApp app;
     MakeWordFromTemplate(app, u"ModeData\\single.docx"_qs, u"  张三_评审表 "_qs,
                          [](WordDocument&) {});
-    QCOMPARE(recorder.offeredName, SystemInfo.AppPath + u"张三_评审表"_qs);
+    QCOMPARE(recorder.offeredName, documents + u"/张三_评审表"_qs);
     QCOMPARE(recorder.offeredFilter, u"Word文件(*.docx)"_qs);
+    env->prompter.saveFileNames.enqueue(outputFolder + u"report"_qs);
+    MakeWordFromTemplate(app, WordTemplates::Summary, u"张三"_qs, WriteName);
     MakeWordFromTemplate(app, WordTemplates::Summary, u"   "_qs, [](WordDocument&) {});
-    QCOMPARE(recorder.offeredName, SystemInfo.AppPath);
+    QCOMPARE(recorder.offeredName, outputFolder);
+}
+
+// The default names of the three documents: one per applicant and form.
+void WordTemplateTest::defaultNames() {
+    QCOMPARE(DefaultDocumentName(u" 王建国 "_qs, DocumentForms::Summary), u"王建国_个人情况表"_qs);
+    QCOMPARE(DefaultDocumentName(u"王建国"_qs, DocumentForms::Evaluation), u"王建国_评审表"_qs);
+    QCOMPARE(DefaultDocumentName(u"王建国"_qs, DocumentForms::UnitIntroduction),
+             u"王建国_单位简介"_qs);
+}
+
+// Saved but not shown: the document stays, and the message says where and how to open it.
+void WordTemplateTest::savedButNotShownSaysWhereItIs() {
+    viewer->succeeds = false;
+    env->prompter.saveFileNames.enqueue(outputFolder + u"report"_qs);
+    WordApp app;
+    MakeWordFromTemplate(app, WordTemplates::Summary, u"张三"_qs, WriteName);
+    const QString file = outputFolder + u"report.DOCX"_qs;
+    QCOMPARE(env->prompter.texts(),
+             QStringList{u"已保存到"_qs + QDir::toNativeSeparators(file) +
+                         u"。本机没有能打开.docx文件的程序，可安装LibreOffice或Word后打开。"_qs});
+    QCOMPARE(env->prompter.messages.first().flags, BoxFlags::Ok);
+    QCOMPARE(DocxDocument::open(file)->paragraphText(2), u"张三"_qs);
+    QCOMPARE(app.fileName(), file);
+}
+
+// 存PDF without LibreOffice says how to install it and writes nothing; with it the filled
+// document is converted, saved under the chosen name and shown.
+void WordTemplateTest::pdfThroughLibreOffice() {
+    SetSofficeProgram(QString());
+    env->prompter.saveFileNames.enqueue(outputFolder + u"report"_qs);
+    WordApp app;
+    MakeDocumentFromTemplate(DocumentFormat::Pdf, app, WordTemplates::Summary, u"张三"_qs,
+                             WriteName);
+    QCOMPARE(env->prompter.texts(), QStringList{NoSofficeMessage()});
+    QVERIFY(NoSofficeMessage().contains(u"libreoffice-writer-nogui"_qs));
+    QVERIFY(env->prompter.dialogCaptions.isEmpty());
+    SetSofficeProgram(std::nullopt);
+    if (FindSoffice().isEmpty())
+        QSKIP("LibreOffice is not installed here");
+    MakeDocumentFromTemplate(DocumentFormat::Pdf, app, WordTemplates::Summary, u"张三"_qs,
+                             WriteName);
+    const QString file = outputFolder + u"report.PDF"_qs;
+    QCOMPARE(viewer->shown, QStringList{file});
+    QFile pdf(file);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    QVERIFY(pdf.read(5) == "%PDF-");
+    QCOMPARE(QDir(outputFolder).entryList(QDir::Files), QStringList{u"report.PDF"_qs});
 }
 
 void WordTemplateTest::fillsSavesAndShowsTheChosenFile_data() {
@@ -273,9 +330,6 @@ void WordTemplateTest::failureIsReportedAndLeavesTheChosenName_data() {
     QTest::newRow("any other error of the fill routine")
         << FillRoutine([](WordDocument&) { throw std::runtime_error("grid gone"); }) << true
         << u"grid gone"_qs << false << true;
-    QTest::newRow("no program to show the file")
-        << FillRoutine(WriteName) << false << u"文件已保存，但没有能打开它的程序"_qs << true
-        << false;
 }
 
 void WordTemplateTest::failureIsReportedAndLeavesTheChosenName() {

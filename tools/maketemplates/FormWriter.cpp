@@ -200,7 +200,7 @@ void FormWriter::padTo(int ordinal) {
         paragraph(QString());
 }
 
-QString FormWriter::cellXml(const Cell& cell, int width) const {
+QString FormWriter::cellXml(const Cell& cell, int width, bool ruled) const {
     QString xml = QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/>").arg(width);
     if (cell.span > 1)
         xml += QStringLiteral("<w:gridSpan w:val=\"%1\"/>").arg(cell.span);
@@ -208,9 +208,14 @@ QString FormWriter::cellXml(const Cell& cell, int width) const {
         xml += QStringLiteral("<w:vMerge w:val=\"restart\"/>");
     else if (cell.kind == Cell::Kind::Continue)
         xml += QStringLiteral("<w:vMerge/>");
+    if (!ruled && cell.kind == Cell::Kind::Value)
+        xml += QStringLiteral("<w:tcBorders><w:bottom w:val=\"single\" w:sz=\"4\" w:space=\"0\" "
+                              "w:color=\"000000\"/></w:tcBorders>");
     xml += QStringLiteral("<w:vAlign w:val=\"%1\"/></w:tcPr>")
-               .arg(cell.top ? QStringLiteral("top") : QStringLiteral("center"));
-    const QString rPr = RunProperties(21, cell.bold);
+               .arg(cell.top ? QStringLiteral("top")
+                    : ruled  ? QStringLiteral("center")
+                             : QStringLiteral("bottom"));
+    const QString rPr = RunProperties(cell.size, cell.bold);
     xml += QStringLiteral("<w:p><w:pPr><w:jc w:val=\"%1\"/>")
                .arg(cell.left ? QStringLiteral("left") : QStringLiteral("center")) +
            rPr + QStringLiteral("</w:pPr>") + Runs(cell.text, rPr) +
@@ -218,7 +223,7 @@ QString FormWriter::cellXml(const Cell& cell, int width) const {
     return xml;
 }
 
-void FormWriter::table(const QList<int>& grid, const QList<Row>& rows) {
+void FormWriter::table(const QList<int>& grid, const QList<Row>& rows, bool ruled) {
     int total = 0;
     for (const int w : grid)
         total += w;
@@ -226,9 +231,10 @@ void FormWriter::table(const QList<int>& grid, const QList<Row>& rows) {
                             "<w:jc w:val=\"center\"/><w:tblBorders>")
                  .arg(total);
     for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"})
-        body_ +=
-            QStringLiteral("<w:%1 w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"000000\"/>")
-                .arg(QLatin1String(side));
+        body_ += ruled ? QStringLiteral("<w:%1 w:val=\"single\" w:sz=\"4\" w:space=\"0\" "
+                                        "w:color=\"000000\"/>")
+                             .arg(QLatin1String(side))
+                       : QStringLiteral("<w:%1 w:val=\"nil\"/>").arg(QLatin1String(side));
     body_ += QStringLiteral("</w:tblBorders><w:tblLayout w:type=\"fixed\"/></w:tblPr><w:tblGrid>");
     for (const int w : grid)
         body_ += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(w);
@@ -252,7 +258,7 @@ void FormWriter::table(const QList<int>& grid, const QList<Row>& rows) {
             for (int i = column; i < column + cell.span && i < grid.size(); ++i)
                 width += grid.at(i);
             column += cell.span;
-            body_ += cellXml(cell, width);
+            body_ += cellXml(cell, width, ruled);
         }
         if (column != grid.size())
             errors_.append(QStringLiteral("row ending at %1 covers %2 of %3 columns")

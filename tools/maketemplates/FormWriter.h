@@ -22,6 +22,7 @@ struct Cell {
     bool top = false;     // text from the top of the cell instead of its middle
     bool left = false;    // text flush left instead of centred
     bool bold = false;
+    int size = 21; // half points
 };
 
 // A label, centred.
@@ -51,7 +52,8 @@ public:
     // Empty body paragraphs until the last written ordinal is `ordinal`.
     void padTo(int ordinal);
     // grid: the widths of the table's columns; every row's spans add up to their number.
-    void table(const QList<int>& grid, const QList<Row>& rows);
+    // An unruled table draws no lines but one under each value cell, as on a cover page.
+    void table(const QList<int>& grid, const QList<Row>& rows, bool ruled = true);
     // A grid of `columns` equal columns over the text width.
     static QList<int> evenGrid(int columns = 24);
 
@@ -61,7 +63,7 @@ public:
     QByteArray docx(const QString& title) const;
 
 private:
-    QString cellXml(const Cell& cell, int width) const;
+    QString cellXml(const Cell& cell, int width, bool ruled) const;
     QString body_;
     int ordinal_ = 0;
     QStringList errors_;

@@ -26,6 +26,13 @@ Row Tall(QList<Cell> cells, int height) {
     return {std::move(cells), height, false, false};
 }
 
+// A value cell that carries its own label, which the program writes again before the value.
+Cell Labelled(int ordinal, const QString& label, int span) {
+    Cell cell = V(ordinal, span);
+    cell.text = label;
+    return cell;
+}
+
 // The personal summary table (个人情况表).
 FormWriter Summary() {
     FormWriter f;
@@ -71,7 +78,7 @@ FormWriter Summary() {
     rows.append(Tall({L(QStringLiteral("近五年年度考核情况"), 4), V(121, 20)}, 680));
     rows.append(Tall(
         {R(QStringLiteral("单位公示情况"), 4), L(QStringLiteral("公示时间"), 4), V(125, 16)}, 510));
-    rows.append(Tall({C(4), L(QStringLiteral("公示地点"), 4), X(QString(), 16)}, 510));
+    rows.append(Tall({C(4), L(QStringLiteral("公示地点"), 4), V(129, 16)}, 510));
     rows.append(Tall({C(4), L(QStringLiteral("公示单位（盖章）"), 4), V(133, 16)}, 510));
     rows.append(Tall({C(4), L(QStringLiteral("公示日期"), 4), V(137, 16)}, 510));
     f.table(Grid, rows);
@@ -147,20 +154,28 @@ void AchievementBlock(FormWriter& f, int first, const QString& title) {
 // The professional evaluation table (专业技术职务任职资格评审表), with its cover.
 FormWriter Evaluation() {
     FormWriter f;
-    // Cover.
+    // Cover: the applicant's particulars on lines of their own.
     f.paragraph(QStringLiteral("编号：__________"), Para::Right);
     for (int i = 0; i < 4; ++i)
         f.paragraph(QString());
     f.paragraph(QStringLiteral("专业技术职务任职资格评审表"), Para::Title);
     f.paragraph(QStringLiteral("（会计系列·高级会计师）"), Para::Subtitle);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 3; ++i)
         f.paragraph(QString());
-    f.paragraph(QStringLiteral("申 报 人：____________________"), Para::Cover);
-    f.paragraph(QStringLiteral("工作单位：____________________"), Para::Cover);
-    f.paragraph(QStringLiteral("现任职务：____________________"), Para::Cover);
-    f.paragraph(QStringLiteral("申报资格：高级会计师"), Para::Cover);
-    f.paragraph(QStringLiteral("填表日期：______年____月____日"), Para::Cover);
-    for (int i = 0; i < 5; ++i)
+    const QList<QPair<QString, int>> particulars{{QStringLiteral("申 报 人："), 12},
+                                                 {QStringLiteral("工作单位："), 15},
+                                                 {QStringLiteral("现任职务："), 18},
+                                                 {QStringLiteral("申报资格："), 21},
+                                                 {QStringLiteral("填表日期："), 24}};
+    QList<Row> cover;
+    for (const auto& [label, ordinal] : particulars) {
+        Cell name = L(label, 1);
+        Cell value = V(ordinal, 1);
+        name.size = value.size = 32;
+        cover.append(Tall({name, value}, 700));
+    }
+    f.table({2000, 5200}, cover, false);
+    for (int i = 0; i < 2; ++i)
         f.paragraph(QString());
     f.paragraph(QStringLiteral("人事（职改）部门印制"), Para::Subtitle);
     // Instructions.
@@ -186,9 +201,10 @@ FormWriter Evaluation() {
         {
             {L(QStringLiteral("姓  名"), 3), V(42, 4), L(QStringLiteral("性别"), 2), V(44, 3),
              L(QStringLiteral("民族"), 2), V(46, 5), R(QStringLiteral("照\n片"), 5)},
-            {X(QStringLiteral("籍贯："), 3), L(QStringLiteral("曾用名"), 2), V(51, 4),
-             X(QStringLiteral("婚否："), 3), L(QStringLiteral("出生年月"), 2), V(54, 5), C(5)},
-            {L(QStringLiteral("出生地"), 3), V(58, 5), X(QStringLiteral("户籍："), 4),
+            {Labelled(49, QStringLiteral("籍贯："), 3), L(QStringLiteral("曾用名"), 2), V(51, 4),
+             Labelled(52, QStringLiteral("婚否："), 3), L(QStringLiteral("出生年月"), 2), V(54, 5),
+             C(5)},
+            {L(QStringLiteral("出生地"), 3), V(58, 5), Labelled(59, QStringLiteral("户籍："), 4),
              L(QStringLiteral("标准工资"), 3), V(61, 4), C(5)},
             {L(QStringLiteral("参加工作时间"), 3), V(65, 5), L(QStringLiteral("身体状况"), 3),
              V(67, 8), C(5)},
