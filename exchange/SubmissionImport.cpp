@@ -3,6 +3,7 @@
 #include "AdoDbCustom.h"
 #include "ApplicantTables.h"
 #include "DatabaseError.h"
+#include "DatabaseSchema.h"
 #include "Helpers.h"
 #include "OutsideFile.h"
 #include "RecordSetCustom.h"
@@ -401,6 +402,8 @@ QString backUpReplaced(TDbConnect& local, const QString& year) {
         throw DatabaseError(QStringLiteral("无法建立备份文件“%1”。").arg(partial.path()));
     QFile::setPermissions(partial.path(), QFile::permissions(partial.path()) | QFile::WriteOwner |
                                               QFile::ReadOwner);
+    // The backup keeps every local column, those the submission file does not have included.
+    AddLocalColumns(partial.path());
     QUrl uri = QUrl::fromLocalFile(partial.path());
     uri.setQuery(QStringLiteral("mode=rw"));
     local.Execute(QStringLiteral("attach database %1 as %2")
