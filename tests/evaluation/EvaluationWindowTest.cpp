@@ -472,7 +472,9 @@ void EvaluationWindowTest::saveAndReloadKeepsValuesInStoredFormats() {
     RecordingDocument document = RecordingDocument::fromDocx(TestEnvironment::sourceDir() +
                                                              u"/runtime/ModeData/zyps.docx"_s);
     FillEvaluationDocument(reopened, document);
-    QCOMPARE(document.templateParagraph(478), u"负责人："_s + QString(35, u' ') + u" 年  月  日"_s);
+    // The person in charge prints on the line; the empty date prints as blanks.
+    QCOMPARE(document.templateParagraph(478),
+             u"负责人：孙八"_s + QString(35, u' ') + u"年  月  日"_s);
     QVERIFY(env->prompter.messages.isEmpty());
 }
 
