@@ -207,6 +207,9 @@ bool compareWithTool(const QString& program, int runs, int localCount, int fileC
         QFile::remove(backupFile);
         if (!QFile::copy(SystemInfo.AppPath + QStringLiteral("ModeData/modedb.mdb"), backupFile))
             return false;
+        // Like the import's backup, the tool's keeps the columns only the local database has.
+        QFile::setPermissions(backupFile, QFile::permissions(backupFile) | QFile::WriteOwner);
+        AddLocalColumns(backupFile);
         const ChildRun tool = RunChild(QStringLiteral("sqlite3"),
                                        {QStringLiteral("-bail"), SystemInfo.DbPath}, scriptFile);
         if (!tool.ok) {
