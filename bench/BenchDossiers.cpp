@@ -125,3 +125,23 @@ BenchArguments ParseBenchArguments(QStringList arguments, const QList<int>& defa
         parsed.sizes = defaultSizes;
     return parsed;
 }
+
+qint64 BenchRowsIn(const QString& path) {
+    qint64 total = 0;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-count"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            for (const auto& table : CopyLists()) {
+                QSqlQuery query(db);
+                if (query.exec(QStringLiteral("select count(*) from ") + table.name) &&
+                    query.next())
+                    total += query.value(0).toLongLong();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-count"));
+    return total;
+}

@@ -27,3 +27,7 @@ struct BenchArguments {
     QList<int> sizes;
 };
 BenchArguments ParseBenchArguments(QStringList arguments, const QList<int>& defaultSizes);
+
+// The rows of the copy lists' tables in the database at path, for telling that two copies or
+// merges agree; 0 when the file cannot be opened.
+qint64 BenchRowsIn(const QString& path);

@@ -53,26 +53,6 @@ QString copyScript(const QString& local, const QString& condition) {
     return script;
 }
 
-qint64 rowsIn(const QString& path) {
-    qint64 total = 0;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-count"));
-        db.setDatabaseName(path);
-        if (db.open()) {
-            for (const auto& table : CopyLists()) {
-                QSqlQuery query(db);
-                if (query.exec(QStringLiteral("select count(*) from ") + table.name) &&
-                    query.next())
-                    total += query.value(0).toLongLong();
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-count"));
-    return total;
-}
-
 // Child side: exports count applicants, every step-th one, of the program folder's database
 // into the folder; prints the export's time in ms and the resident memory before it in KB.
 int exportInChild(const QStringList& arguments) {
@@ -142,8 +122,8 @@ bool measure(const QString& program, const QTemporaryDir& folder, int size, int 
         toolMs << double(timer.nsecsElapsed()) / 1e6;
         toolKb << double(tool.peakKb);
     }
-    const qint64 exportedRows = rowsIn(exportedFile);
-    const qint64 toolRows = rowsIn(toolFile);
+    const qint64 exportedRows = BenchRowsIn(exportedFile);
+    const qint64 toolRows = BenchRowsIn(toolFile);
     const Figures e = FiguresOf(exportMs), t = FiguresOf(toolMs);
     out << QStringLiteral("%1 of %2 dossiers, %3 rows, %4 KiB, %5 runs each")
                .arg(count)

@@ -101,27 +101,6 @@ QString figures(const QList<double>& runs, int decimals = 1) {
         .arg(f.median, 0, 'f', decimals);
 }
 
-// Rows of the copy lists' columns in every table, for telling that two merges agree.
-qint64 rowsIn(const QString& path) {
-    qint64 total = 0;
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-count"));
-        db.setDatabaseName(path);
-        if (db.open()) {
-            for (const auto& table : CopyLists()) {
-                QSqlQuery query(db);
-                if (query.exec(QStringLiteral("select count(*) from ") + table.name) &&
-                    query.next())
-                    total += query.value(0).toLongLong();
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-count"));
-    return total;
-}
-
 // Gives the file's applicants other basic data than the local ones of the same number.
 void makeDiffer(const QString& path) {
     {
@@ -197,7 +176,7 @@ bool compareWithTool(const QString& program, int runs, int localCount, int fileC
         readMs << said.at(0).toDouble();
         mergeMs << said.at(1).toDouble();
         importKb << double(imported.peakKb);
-        importedRows = rowsIn(SystemInfo.DbPath);
+        importedRows = BenchRowsIn(SystemInfo.DbPath);
         for (const QString& name : QDir(QFileInfo(SystemInfo.DbPath).path())
                                        .entryList({QStringLiteral("ledgerev-*.mdb")}))
             QFile::remove(QFileInfo(SystemInfo.DbPath).path() + QLatin1Char('/') + name);
@@ -218,7 +197,7 @@ bool compareWithTool(const QString& program, int runs, int localCount, int fileC
         }
         toolMs << tool.ms;
         toolKb << double(tool.peakKb);
-        toolRows = rowsIn(SystemInfo.DbPath);
+        toolRows = BenchRowsIn(SystemInfo.DbPath);
     }
     const Figures m = FiguresOf(mergeMs), t = FiguresOf(toolMs);
     out << QStringLiteral("%1 differing applicants into a local database of %2, %3 runs each")
