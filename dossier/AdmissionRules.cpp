@@ -10,6 +10,12 @@ bool filled(const QString& text) {
     return !text.trimmed().isEmpty();
 }
 
+bool filledDate(const QString& stored) {
+    const QString text = stored.trimmed();
+    return !text.isEmpty() && text != QLatin1String("00000000") &&
+           text != QLatin1String("0000-00-00");
+}
+
 bool hasEducation(const QList<EducationRow>& levels) {
     for (qsizetype i = 0; i < qMin<qsizetype>(levels.size(), 5); ++i) {
         const EducationRow& row = levels[i];
@@ -92,6 +98,7 @@ QList<Gap> MissingRequiredFields(const DossierValues& v) {
         const QString* text;
         const char* control;
         QString message;
+        bool date = false;
     };
     const QList<Field> firstFields = {
         {&v.name, "edtname", QStringLiteral("姓名不能为空")},
@@ -107,16 +114,21 @@ QList<Gap> MissingRequiredFields(const DossierValues& v) {
     };
     const QList<Field> laterFields = {
         {&v.titleCertificate, "edtzccode", QStringLiteral("现职称证书号不能为空")},
+        // The three dates a new dossier starts without; the forms print them and the
+        // years of service count from them, so none may be left to chance.
+        {&v.workStart, "dtpworktime", QStringLiteral("参加工作时间不能为空"), true},
         {&v.post, "edtNowBus", QStringLiteral("现任党政职务不能为空")},
+        {&v.postStart, "dtpbustime", QStringLiteral("现职务任职时间不能为空"), true},
         {&v.score, "edtresult", QStringLiteral("高师资格考试成绩不能为空")},
         {&v.examCertificate, "edtKSHGZH", QStringLiteral("高师考试合格证号不能为空")},
         {&v.qualification, "edtkjhao", QStringLiteral("会计从业资格证号码不能为空")},
+        {&v.accountingStart, "dtpkjtime", QStringLiteral("开始从事会计工作时间不能为空"), true},
     };
 
     QList<Gap> gaps;
     const auto check = [&gaps](const QList<Field>& fields) {
         for (const Field& field : fields) {
-            if (!filled(*field.text))
+            if (field.date ? !filledDate(*field.text) : !filled(*field.text))
                 gaps.append({field.message, QString::fromLatin1(field.control)});
         }
     };

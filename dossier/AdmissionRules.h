@@ -45,6 +45,10 @@ struct DossierValues {
     QString score;
     QString examCertificate;
     QString qualification;
+    // Stored dates, yyyymmdd; empty or all zeros when nobody entered one.
+    QString workStart;
+    QString postStart;
+    QString accountingStart;
     QList<WorkRow> works; // every representative-work, article and book row
     bool stored = false;  // a dossier not stored yet may get its works later
 };

@@ -9,6 +9,7 @@
 #include "FlatGrid.h"
 #include "Helpers.h"
 #include "NumericEdit.h"
+#include "OptionalDateBox.h"
 #include "PopupEdit.h"
 #include "Prompter.h"
 #include "SystemInfo.h"
@@ -92,6 +93,16 @@ bool Tfrm_grzl::ValidateDossier(int mode) {
     if (!finding.isEmpty()) {
         showOk(finding);
         return stopAt(edtcard);
+    }
+    // A save started while the focus is still in the card box has not left it yet: the
+    // birth date the card gives is taken now, as leaving the box would.
+    if (focusWidget() == edtcard && (card.size() == 15 || card.size() == 18)) {
+        try {
+            dateborn->setDate(BirthDateFromCard(card));
+        } catch (const ConversionError& error) {
+            showOk(error.message());
+            return stopAt(edtcard);
+        }
     }
     CheckCardSex(card);
 
@@ -201,6 +212,9 @@ bool Tfrm_grzl::CheckRequiredFields() {
     values.score = edtresult->text();
     values.examCertificate = edtKSHGZH->text();
     values.qualification = edtkjhao->text();
+    values.workStart = dtpworktime->storedText();
+    values.postStart = dtpbustime->storedText();
+    values.accountingStart = dtpkjtime->storedText();
     for (const FlatGrid* grid : {dtlDBZ, dtlWZ, dtlZZ}) {
         for (int row = 0; row < grid->rowCount(); ++row)
             values.works.append(worksRowValues(grid, row));

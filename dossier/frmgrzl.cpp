@@ -10,6 +10,7 @@
 #include "FlatGrid.h"
 #include "Helpers.h"
 #include "NumericEdit.h"
+#include "OptionalDateBox.h"
 #include "PopupEdit.h"
 #include "Prompter.h"
 #include "SavedLabel.h"
@@ -396,17 +397,17 @@ QWidget* Tfrm_grzl::buildTitles() {
     cmbOldZC->setCurrentIndex(-1);
     dtpoldzctime = Named(new DateBox(box), "dtpoldzctime");
     edtoldzccode = lineEdit("edtoldzccode", 50, box);
-    dtpworktime = Named(new DateBox(box), "dtpworktime");
+    dtpworktime = Named(new OptionalDateBox(box), "dtpworktime");
     cmbXdwjb = comboBox("cmbXdwjb", box);
     edtNowBus = lineEdit("edtNowBus", 0, box);
-    dtpbustime = Named(new DateBox(box), "dtpbustime");
+    dtpbustime = Named(new OptionalDateBox(box), "dtpbustime");
     edtresult = Named(new NumericEdit(2, false, box), "edtresult");
     edtresult->setText(QStringLiteral("0.00"));
     edtKSHGZH = lineEdit("edtKSHGZH", 0, box);
     cmbpg = comboBox("cmbpg", box);
     dpePGTJ = Named(new PopupEdit(box), "dpePGTJ");
     edtkjhao = lineEdit("edtkjhao", 50, box);
-    dtpkjtime = Named(new DateBox(box), "dtpkjtime");
+    dtpkjtime = Named(new OptionalDateBox(box), "dtpkjtime");
     cmbKjzwxz = comboBox("cmbKjzwxz", box);
 
     const QList<QList<std::pair<QString, QWidget*>>> rows = {
@@ -666,7 +667,7 @@ void Tfrm_grzl::ShowApplicant() {
     dpePGTJ->setText(text("f_pgtj"));
     edtaddress->setText(text("f_address"));
     edtworkdw->setText(text("f_workdw"));
-    showDate(dtpworktime, text("f_worktime"));
+    dtpworktime->setStoredText(text("f_worktime"));
     cmbnowzc->setCurrentIndex(text("f_nowzc") == QStringLiteral("会计师") ? 0 : 1);
     showDate(dtpzctime, text("f_zcvalitime"));
     edtzccode->setText(text("f_zclettercode"));
@@ -674,12 +675,12 @@ void Tfrm_grzl::ShowApplicant() {
     showDate(dtpoldzctime, text("F_oldzcvalitime"));
     edtoldzccode->setText(text("F_oldzclettercode"));
     edtNowBus->setText(text("f_nowbusiness"));
-    showDate(dtpbustime, text("f_bustime"));
+    dtpbustime->setStoredText(text("f_bustime"));
     edtresult->setAmountText(text("f_result"));
     FieldValues[36] = text("f_ksyxstarttime");
     FieldValues[37] = text("f_ksyxendtime");
     edtKSHGZH->setText(text("f_hgzHao"));
-    showDate(dtpkjtime, text("F_kjztime"));
+    dtpkjtime->setStoredText(text("F_kjztime"));
     edtkjhao->setText(text("F_kjzhao"));
 
     LoadEducation();

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class DateBox;
+class OptionalDateBox;
 class SavedLabel;
 class FlatGrid;
 class NumericEdit;
@@ -236,17 +237,17 @@ private:
     QComboBox* cmbOldZC;
     DateBox* dtpoldzctime;
     QLineEdit* edtoldzccode;
-    DateBox* dtpworktime;
+    OptionalDateBox* dtpworktime;
     QComboBox* cmbXdwjb;
     QLineEdit* edtNowBus;
-    DateBox* dtpbustime;
+    OptionalDateBox* dtpbustime;
     NumericEdit* edtresult;
     QLineEdit* edtKSHGZH;
     QComboBox* cmbpg;
     PopupEdit* dpePGTJ;
     QTableWidget* dtlPGTJ;
     QLineEdit* edtkjhao;
-    DateBox* dtpkjtime;
+    OptionalDateBox* dtpkjtime;
     QComboBox* cmbKjzwxz;
     // Grids.
     FlatGrid* dtlXL1;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <utility>
 
 // The texts of the dossier's edit boxes, by object name, for a dossier that passes the
-// admission rules together with a title date, a graduation date and a representative work.
+// admission rules together with ValidDossierDates, a graduation date and a representative work.
 inline QList<std::pair<const char*, QString>> ValidDossierTexts(const QString& name,
                                                                 const QString& card) {
     return {{"edtname", name},
@@ -20,4 +21,13 @@ inline QList<std::pair<const char*, QString>> ValidDossierTexts(const QString& n
             {"edtresult", QStringLiteral("61.50")},
             {"edtKSHGZH", QStringLiteral("AB0512345")},
             {"edtkjhao", QStringLiteral("KJ-001")}};
+}
+
+// The dossier's date boxes, by object name, that such a dossier needs besides the card's
+// birth date.
+inline QList<std::pair<const char*, QDate>> ValidDossierDates() {
+    return {{"dtpzctime", QDate(2000, 1, 1)},
+            {"dtpworktime", QDate(1996, 7, 1)},
+            {"dtpbustime", QDate(2010, 3, 1)},
+            {"dtpkjtime", QDate(1996, 7, 1)}};
 }

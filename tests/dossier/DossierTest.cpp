@@ -68,6 +68,9 @@ void storeApplicant(int n, const QString& name, const QString& card,
                                    {QStringLiteral("f_nowbusiness"), QStringLiteral("科长")},
                                    {QStringLiteral("F_kjzhao"), QStringLiteral("KJ-1")},
                                    {QStringLiteral("f_zcvalitime"), QStringLiteral("20000101")},
+                                   {QStringLiteral("f_worktime"), QStringLiteral("19950701")},
+                                   {QStringLiteral("f_bustime"), QStringLiteral("20080301")},
+                                   {QStringLiteral("F_kjztime"), QStringLiteral("19950701")},
                                    {QStringLiteral("f_result"), QStringLiteral("61.50")},
                                    {QStringLiteral("f_hgzHao"), QStringLiteral("AB0512345")}};
     const QStringList extras =
@@ -119,7 +122,8 @@ void choose(QComboBox* combo, const QString& text) {
 void fillValidDossier(Tfrm_grzl& window, const QString& name, const QString& card) {
     for (const auto& [field, text] : ValidDossierTexts(name, card))
         find<QLineEdit>(window, field)->setText(text);
-    find<QDateEdit>(window, "dtpzctime")->setDate(QDate(2000, 1, 1));
+    for (const auto& [field, date] : ValidDossierDates())
+        find<QDateEdit>(window, field)->setDate(date);
     find<FlatGrid>(window, "dtlXL1")
         ->setCellText(0, Level::Graduated, QStringLiteral("1998-07-01"));
     auto* work = find<FlatGrid>(window, "dtlDBZ");
@@ -271,13 +275,13 @@ void DossierTest::storedValuesAndDisplayRules() {
         1, QStringLiteral("王五"), QStringLiteral("350102198001011233"),
         QStringLiteral("f_sex,f_nowzc,f_kjzwxz,f_trade,f_zcengagetime,f_borndate,f_area,f_dwlb,"
                        "f_dwjb,f_dwxz,f_bm,f_pg,f_pgtj,F_oldzc,f_result,f_ksyxstarttime,"
-                       "f_ksyxendtime"),
+                       "f_ksyxendtime,f_worktime"),
         {QString(), QString(), QStringLiteral("-1"), QStringLiteral("旧行业"),
          QStringLiteral("旧聘任"), QStringLiteral("19800101"), QStringLiteral("福州市"),
          QStringLiteral("企业单位"), QStringLiteral("小型企业"), QStringLiteral("05"),
          QStringLiteral("手填部门"), QStringLiteral("2"), QStringLiteral("01,03"),
          QStringLiteral("统计师"), QStringLiteral("66.5"), QStringLiteral("200605"),
-         QStringLiteral("201105")});
+         QStringLiteral("201105"), QStringLiteral("00000000")});
     storeEducation(1);
     Tfrm_grzl window;
     QCOMPARE(window.saveMode(), 1);
@@ -297,19 +301,24 @@ void DossierTest::storedValuesAndDisplayRules() {
     QCOMPARE(find<QComboBox>(window, "cmbOldZC")->currentText(), QStringLiteral("统计师"));
     // The score shows its two decimals.
     QCOMPARE(find<QLineEdit>(window, "edtresult")->text(), QStringLiteral("66.50"));
-    // An empty stored date shows today.
-    QCOMPARE(find<QDateEdit>(window, "dtpworktime")->date(), QDate::currentDate());
+    // A stored date nobody entered shows no date, and the save asks for one.
+    auto* workStart = find<QDateEdit>(window, "dtpworktime");
+    QVERIFY(workStart->text().isEmpty());
+    QVERIFY(!window.SaveDossier(window.saveMode()));
+    QCOMPARE(fixture.env.prompter.texts().last(), QStringLiteral("参加工作时间不能为空"));
+    workStart->setDate(QDate(1999, 7, 1));
 
     QVERIFY(window.SaveDossier(window.saveMode()));
     DirectDatabase db;
     const QVariantList row =
         db.rows(QStringLiteral("select f_trade,f_zcengagetime,f_kjzwxz,f_sex,f_ksyxstarttime,"
-                               "f_ksyxendtime,f_dwxz,f_pgtj from t_grzl"))
+                               "f_ksyxendtime,f_dwxz,f_pgtj,f_worktime from t_grzl"))
             .value(0);
     // The validity months are worked out again from the pass certificate at every save.
-    QCOMPARE(row, QVariantList({QString(), QString(), QStringLiteral("-1"), QStringLiteral("女"),
-                                QStringLiteral("200501"), QStringLiteral("200712"),
-                                QStringLiteral("05"), QStringLiteral("01,03")}));
+    QCOMPARE(row,
+             QVariantList({QString(), QString(), QStringLiteral("-1"), QStringLiteral("女"),
+                           QStringLiteral("200501"), QStringLiteral("200712"), QStringLiteral("05"),
+                           QStringLiteral("01,03"), QStringLiteral("19990701")}));
     // A companion row appears for an applicant that had none.
     QCOMPARE(db.count(QStringLiteral("t_grzlother")), 1);
 }

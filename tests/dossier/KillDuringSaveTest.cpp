@@ -50,7 +50,8 @@ void fillDossier(Tfrm_grzl& window, int applicant, int version) {
     texts.append({"edt_Kjal", QStringLiteral("案例 ") + name});
     for (const auto& [field, text] : texts)
         Child<QLineEdit>(&window, QLatin1String(field))->setText(text);
-    Child<QDateEdit>(&window, QStringLiteral("dtpzctime"))->setDate(QDate(2000, 1, 1));
+    for (const auto& [field, date] : ValidDossierDates())
+        Child<QDateEdit>(&window, QLatin1String(field))->setDate(date);
     auto* education = Child<FlatGrid>(&window, QStringLiteral("dtlXL1"));
     education->setCellText(0, Level::Graduated, QStringLiteral("1998-07-01"));
     education->setCellText(2, Level::School, QStringLiteral("学校 ") + name);

@@ -4,6 +4,7 @@
 #include "DossierGrids.h"
 #include "FlatGrid.h"
 #include "ModalDriver.h"
+#include "OptionalDateBox.h"
 #include "PopupEdit.h"
 #include "Prompter.h"
 #include "SystemInfo.h"
@@ -94,8 +95,10 @@ void storeApplicant(DirectDatabase& db, const QString& id, const QString& name,
     QVERIFY(db.exec(
         QStringLiteral("insert into t_grzl(f_id,f_year,f_name,f_cardid,f_bm,f_workdw,f_postalcode,"
                        "f_area,f_address,f_dwlb,f_telephone,f_handset,f_zclettercode,"
-                       "f_nowbusiness,f_result,f_hgzHao,F_kjzhao,f_zcvalitime,f_pg,f_nowzc,f_sex) "
-                       "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'男')"),
+                       "f_nowbusiness,f_result,f_hgzHao,F_kjzhao,f_zcvalitime,f_pg,f_nowzc,f_sex,"
+                       "f_worktime,f_bustime,F_kjztime) "
+                       "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,'男','19950701',"
+                       "'20080301','19950701')"),
         {id,
          Year,
          name,
@@ -145,6 +148,9 @@ void fillNewDossier(Tfrm_grzl& window) {
     levels->setCellText(2, Level::School, QStringLiteral("厦门大学"));
     levels->setCellText(2, Level::Specialty, QStringLiteral("会计专业"));
     find<QDateEdit>(window, "dtpzctime")->setDate(QDate(2000, 1, 1));
+    find<QDateEdit>(window, "dtpworktime")->setDate(QDate(1996, 7, 1));
+    find<QDateEdit>(window, "dtpbustime")->setDate(QDate(2010, 3, 1));
+    find<QDateEdit>(window, "dtpkjtime")->setDate(QDate(1996, 7, 1));
     edit(window, "edtzccode")->setText(QStringLiteral("ZC-2"));
     edit(window, "edtNowBus")->setText(QStringLiteral("科长"));
     edit(window, "edtresult")->setText(QStringLiteral("61.00"));
@@ -194,6 +200,10 @@ Arrange formerTitle(const QString& code) {
         find<QComboBox>(window, "cmbOldZC")->setCurrentText(QStringLiteral("经济师"));
         setText(window, "edtoldzccode", code);
     };
+}
+
+Arrange emptyDate(const char* name) {
+    return [=](Tfrm_grzl& window) { find<OptionalDateBox>(window, name)->setEmpty(); };
 }
 
 Arrange emptyCombo(const char* name) {
@@ -782,6 +792,9 @@ void ValidationTest::sexQuestionThenSaveByClickOrKey() {
     DirectDatabase db;
     QCOMPARE(db.value(QStringLiteral("select f_sex from t_grzl where f_cardid=?"), {female}),
              QVariant(storedSex));
+    // The card box was never left, yet its birth date is the one stored.
+    QCOMPARE(db.value(QStringLiteral("select f_borndate from t_grzl where f_cardid=?"), {female}),
+             QVariant(QStringLiteral("19850612")));
     QVERIFY(find<QLabel>(window, "labSaved")->text().startsWith(QStringLiteral("已保存 ")));
 }
 
@@ -802,6 +815,8 @@ void ValidationTest::focusOnTheNamedControl_data() {
     row("no employer", false, text("edtworkdw", QString()), "edtworkdw");
     row("no department", false, emptyCombo("cmbDept"), "cmbDept");
     row("stored: no mobile", true, text("edthandset", QString()), "edthandset");
+    row("no start of work", false, emptyDate("dtpworktime"), "dtpworktime");
+    row("no start of accounting work", false, emptyDate("dtpkjtime"), "dtpkjtime");
     row("no education", false, cell("dtlXL1", 2, Level::School, QString()), "dtlXL1");
     row("exception without condition", false,
         exception(QStringLiteral("是(学历破格)"), QStringLiteral("  ")), "dpePGTJ");
