@@ -15,19 +15,6 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-namespace {
-
-// A stored date as the window shows it; a stored text that is no date is shown as it is.
-QString shownDate(const QString& stored) {
-    try {
-        return DashedDate(stored);
-    } catch (const ConversionError&) {
-        return stored;
-    }
-}
-
-} // namespace
-
 std::optional<int> EducationGrade(const QString& level) {
     const int twofold = level.contains(QStringLiteral("双")) ? 1 : 0;
     const std::pair<QStringList, int> grades[] = {
@@ -53,11 +40,11 @@ void Tfrm_ps::ShowPersonalData(TCustomRecordSet& applicant) {
     edtname->setText(text("f_name").trimmed());
     edtRy->setText(edtname->text());
     edtsex->setText(text("f_sex"));
-    edtborntime->setText(shownDate(text("f_borndate")));
-    edtworktime->setText(shownDate(text("f_worktime")));
+    edtborntime->setText(ShownDate(text("f_borndate")));
+    edtworktime->setText(ShownDate(text("f_worktime")));
     edtnowzc->setText(text("f_nowzc").trimmed());
     edtjszw->setText(text("f_nowbusiness").trimmed());
-    edtXzzw->setPlainText(QStringLiteral("于") + shownDate(text("f_bustime")) +
+    edtXzzw->setPlainText(QStringLiteral("于") + ShownDate(text("f_bustime")) +
                           QStringLiteral("任职") + text("f_nowbusiness").trimmed());
     edtworkdw->setText(text("f_workdw").trimmed());
 }

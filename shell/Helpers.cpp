@@ -130,6 +130,9 @@ QDate DateFromText(const QString& stored) {
 }
 
 QString ShownDate(const QString& stored) {
+    const QString t = stored.trimmed();
+    if (t == QLatin1String("00000000") || t == QLatin1String("0000-00-00"))
+        return {};
     try {
         return DashedDate(stored);
     } catch (const ConversionError&) {

@@ -47,7 +47,8 @@ QString ShortDateFormat();
 
 QDate DateFromText(const QString& stored);
 QString DashedDate(const QString& text);
-// A stored yyyymmdd date as yyyy-mm-dd; a text that is no date as it stands, trimmed.
+// A stored yyyymmdd date as yyyy-mm-dd; nothing for a date nobody entered ("00000000");
+// a text that is no date as it stands, trimmed.
 QString ShownDate(const QString& stored);
 QString CompactDate(const QString& text);
 

@@ -116,6 +116,10 @@ void HelpersTest::dateFromText() {
     QCOMPARE(DateFromText(QStringLiteral("0000-00-00")), QDate::currentDate());
     QVERIFY_THROWS_EXCEPTION(ConversionError, DateFromText(QStringLiteral("20051340")));
     QVERIFY_THROWS_EXCEPTION(ConversionError, DashedDate(QStringLiteral("2005-13-01")));
+    // Shown, a date nobody entered is no date at all.
+    QCOMPARE(ShownDate(QStringLiteral("20050102")), QStringLiteral("2005-01-02"));
+    QCOMPARE(ShownDate(QStringLiteral(" 00000000")), QString());
+    QCOMPARE(ShownDate(QStringLiteral("0000-00-00")), QString());
 }
 
 void HelpersTest::numericKeyFilter_data() {
