@@ -2,14 +2,16 @@
 
 #include "AdmissionRules.h"
 #include "AdoDbCustom.h"
+#include "ApplicantRows.h"
 #include "EngineProgress.h"
+#include "EvaluationForm.h"
 #include "OperationProgress.h"
 #include "RecordSetCustom.h"
 #include "Statements.h"
+#include "SummaryForm.h"
+#include "UnitIntroForm.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMap>
 #include <QTextDocument>
 
@@ -225,7 +227,8 @@ const QStringList& admissionColumns() {
         QStringLiteral("f_zclettercode"), QStringLiteral("f_nowbusiness"),
         QStringLiteral("f_result"),       QStringLiteral("f_hgzhao"),
         QStringLiteral("f_kjzhao"),       QStringLiteral("f_pg"),
-        QStringLiteral("f_pgtj")};
+        QStringLiteral("f_pgtj"),         QStringLiteral("f_worktime"),
+        QStringLiteral("f_bustime"),      QStringLiteral("f_kjztime")};
     return columns;
 }
 
@@ -448,6 +451,9 @@ QList<Item> checkAdmission(const StoredRows& dossier, const StoredRows& educatio
     values.score = text("f_result");
     values.examCertificate = text("f_hgzhao");
     values.qualification = text("f_kjzhao");
+    values.workStart = text("f_worktime");
+    values.postStart = text("f_bustime");
+    values.accountingStart = text("f_kjztime");
     std::optional<AdmissionRules::WorkRow> representative;
     for (qsizetype row = 0; row < works.size(); ++row) {
         values.works.append(workRow(works, row));
@@ -531,7 +537,47 @@ QString readStatement(const QString& table, const TableRead& read) {
         .arg(read.columns.join(u','), table, read.condition, read.order);
 }
 
-ApplicantReport checkApplicant(const QString& id, const QHash<QString, TableRows>& tables) {
+// The stored values the three forms are filled from, for the list of what they will not print.
+struct FormValues {
+    QHash<QString, EvaluationForm::Values> evaluation;
+    QHash<QString, SummaryForm::Values> summary;
+    QHash<QString, UnitIntroForm::Values> unitIntro;
+};
+
+// The page of the report an item of a form's window belongs to, by the window's page.
+QString formPage(Window window, int page) {
+    static const QStringList evaluationPages = {
+        QStringLiteral("基本情况"),           QStringLiteral("学习培训经历"),
+        QStringLiteral("工作经历"),           QStringLiteral("任现职前业绩"),
+        QStringLiteral("任现职后业绩（一）"), QStringLiteral("任现职后业绩（二）"),
+        QStringLiteral("著作论文"),           QStringLiteral("考试成绩"),
+        QStringLiteral("考核结果"),           QStringLiteral("单位推荐意见")};
+    static const QStringList summaryPages = {
+        QStringLiteral("个人资料"), QStringLiteral("会计工作经历"), QStringLiteral("履行职责情况"),
+        QStringLiteral("专业获奖"), QStringLiteral("主要论文"),     QStringLiteral("主要奖惩")};
+    if (window == Window::Evaluation)
+        return QStringLiteral("个人评审表·") + evaluationPages.value(page);
+    if (window == Window::Summary)
+        return QStringLiteral("个人情况表·") + summaryPages.value(page);
+    return QStringLiteral("单位简介");
+}
+
+// What the forms will not print: rows they leave off, rows beyond their tables and texts
+// longer than their cells, each on the page of the window where it is typed.
+QList<Item> unprintedItems(const QString& id, const FormValues& forms) {
+    QList<Item> items;
+    const auto add = [&items](Window window, const QList<UnprintedItem>& unprinted) {
+        for (const UnprintedItem& item : unprinted)
+            items.append({formPage(window, item.page), item.text, {window, item.page, item.box}});
+    };
+    add(Window::Summary, SummaryForm::Unprinted(forms.summary.value(id)));
+    add(Window::Evaluation, EvaluationForm::Unprinted(forms.evaluation.value(id)));
+    add(Window::UnitIntro, UnitIntroForm::Unprinted(forms.unitIntro.value(id)));
+    return items;
+}
+
+ApplicantReport checkApplicant(const QString& id, const QHash<QString, TableRows>& tables,
+                               const FormValues& forms) {
     // Every table a rule names has been read.
     const auto rowsOf = [&](const QString& table) {
         return StoredRows(*tables.constFind(table), id);
@@ -552,6 +598,7 @@ ApplicantReport checkApplicant(const QString& id, const QHash<QString, TableRows
         else
             report.missing += checkColumns(rowsOf(rule.table), rule);
     }
+    report.missing += unprintedItems(id, forms);
     return report;
 }
 
@@ -563,9 +610,10 @@ constexpr qsizetype ApplicantsPerStep = 250;
 QList<ApplicantReport> CheckApplicants(TDbConnect& local, const QStringList& ids,
                                        const QString& year) {
     const QMap<QString, TableRead> reads = tableReads(year);
-    // One step per table read, one per group of applicants checked.
+    // One step per table read, one per form's values, one per group of applicants checked.
+    constexpr int Forms = 3;
     const qsizetype groups = (ids.size() + ApplicantsPerStep - 1) / ApplicantsPerStep;
-    OperationProgress progress(QStringLiteral("完整性检查"), reads.size() + groups);
+    OperationProgress progress(QStringLiteral("完整性检查"), reads.size() + Forms + groups);
     const QString reading = QStringLiteral("正在读取%1人的资料……").arg(ids.size());
     qint64 done = 0;
     try {
@@ -573,22 +621,25 @@ QList<ApplicantReport> CheckApplicants(TDbConnect& local, const QStringList& ids
         progress.step(done, reading);
         // The identifiers go in as one bound list, so the statement's length does not grow
         // with the number of applicants.
-        QJsonArray list;
-        for (const QString& id : ids)
-            list.append(id);
-        const QString chosen =
-            QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        const QString chosen = ApplicantIdList(ids);
         QHash<QString, TableRows> tables;
         for (auto read = reads.cbegin(); read != reads.cend(); ++read) {
             tables.insert(read.key(),
                           TableRows(local.Query(readStatement(read.key(), *read), {chosen})));
             progress.step(++done, reading);
         }
+        FormValues forms;
+        forms.evaluation = EvaluationForm::StoredValuesOf(local, ids);
+        progress.step(++done, reading);
+        forms.summary = SummaryForm::StoredValuesOf(local, ids);
+        progress.step(++done, reading);
+        forms.unitIntro = UnitIntroForm::StoredValuesOf(local, ids);
+        progress.step(++done, reading);
 
         QList<ApplicantReport> reports;
         reports.reserve(ids.size());
         for (const QString& id : ids) {
-            reports.append(checkApplicant(id, tables));
+            reports.append(checkApplicant(id, tables, forms));
             if (reports.size() % ApplicantsPerStep == 0 || reports.size() == ids.size())
                 progress.step(
                     ++done,

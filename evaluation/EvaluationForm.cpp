@@ -1,6 +1,6 @@
 #include "EvaluationForm.h"
 
-#include "AdoDbCustom.h"
+#include "ApplicantRows.h"
 #include "Helpers.h"
 #include "Statements.h"
 
@@ -121,7 +121,8 @@ void checkSheet(QList<UnprintedItem>& items, int kind, const QList<QStringList>&
         }
         const QString where = QStringLiteral("%1第%2行").arg(form.caption).arg(r + 1);
         if (!lacking.isEmpty()) {
-            items.append({where + QStringLiteral("：没有填写") + lacking.join(QStringLiteral("、")),
+            items.append({where + QStringLiteral("的") + lacking.join(QStringLiteral("、")) +
+                              QStringLiteral("未填，这一行不会印出"),
                           kind,
                           int(r),
                           {}});
@@ -143,14 +144,6 @@ void checkSheet(QList<UnprintedItem>& items, int kind, const QList<QStringList>&
                           -1,
                           {}});
     }
-}
-
-// Positions of a packet's columns by their names in lower case.
-QHash<QString, qsizetype> columnPositions(const TDataPacket& packet) {
-    QHash<QString, qsizetype> columns;
-    for (qsizetype c = 0; c < packet.fieldNames.size(); ++c)
-        columns.insert(packet.fieldNames.at(c).toLower(), c);
-    return columns;
 }
 
 } // namespace
@@ -205,36 +198,42 @@ QList<UnprintedItem> Unprinted(const Values& values) {
     return items;
 }
 
-Values StoredValues(TDbConnect& local, const QString& id) {
-    const QString byId = QStringLiteral(" and f_id=") + QuotedValue(id);
-    Values values;
+QHash<QString, Values> StoredValuesOf(TDbConnect& local, const QStringList& ids) {
+    QHash<QString, Values> values;
+    for (const QString& id : ids)
+        values.insert(id, {});
     for (int kind = SheetKinds::First; kind <= SheetKinds::Last; ++kind) {
         const SheetForm& form = sheetForm(kind);
-        const TDataPacket packet = local.Query(
-            SelectSql(QStringLiteral("*"), form.table, byId + QStringLiteral(" order by f_index")));
-        const QHash<QString, qsizetype> columns = columnPositions(packet);
-        for (const QList<QVariant>& stored : packet.rows) {
-            QStringList row;
-            for (qsizetype f = 0; f < form.fields.size(); ++f) {
-                const QString text = stored.value(columns.value(form.fields.at(f), -1)).toString();
-                // The first two values of every sheet but the examinations are dates; the
-                // examinations and the papers start with one.
-                const bool date = f == 0 || (f == 1 && kind <= SheetKinds::AfterPostTwo);
-                row << (date ? ShownDate(text) : text.trimmed());
+        const auto stored =
+            ReadApplicantRows(local, form.table, form.fields, ids, QStringLiteral("f_index"));
+        for (auto applicant = stored.cbegin(); applicant != stored.cend(); ++applicant) {
+            QList<QStringList>& rows = values[applicant.key()].sheets[kind];
+            for (QStringList row : applicant.value()) {
+                for (qsizetype f = 0; f < row.size(); ++f) {
+                    // The first two values of every sheet but the examinations are dates;
+                    // the examinations and the papers start with one.
+                    const bool date = f == 0 || (f == 1 && kind <= SheetKinds::AfterPostTwo);
+                    row[f] = date ? ShownDate(row.at(f)) : row.at(f).trimmed();
+                }
+                rows.append(row);
             }
-            values.sheets[kind].append(row);
         }
     }
-    const TDataPacket other =
-        local.Query(SelectSql(QStringLiteral("*"), QStringLiteral("t_grzlother"), byId));
-    if (!other.rows.isEmpty()) {
-        const QHash<QString, qsizetype> columns = columnPositions(other);
-        for (const TextBox& box : TextBoxes())
-            values.texts.insert(
-                QLatin1String(box.name),
-                other.rows.first().value(columns.value(QLatin1String(box.column), -1)).toString());
+    QStringList textColumns;
+    for (const TextBox& box : TextBoxes())
+        textColumns.append(QLatin1String(box.column));
+    const auto texts = ReadApplicantRows(local, QStringLiteral("t_grzlother"), textColumns, ids);
+    for (auto applicant = texts.cbegin(); applicant != texts.cend(); ++applicant) {
+        const QStringList& row = applicant.value().first();
+        Values& target = values[applicant.key()];
+        for (qsizetype b = 0; b < TextBoxes().size(); ++b)
+            target.texts.insert(QLatin1String(TextBoxes().at(b).name), row.at(b));
     }
     return values;
+}
+
+Values StoredValues(TDbConnect& local, const QString& id) {
+    return StoredValuesOf(local, {id}).value(id);
 }
 
 } // namespace EvaluationForm

@@ -2,6 +2,7 @@
 
 #include "Unprinted.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -69,5 +70,7 @@ QList<UnprintedItem> Unprinted(const Values& values);
 // The applicant's stored values, read through an open connection to the local database.
 // Throws DatabaseError when a read fails.
 Values StoredValues(TDbConnect& local, const QString& id);
+// The same for many applicants at once, each table read once; every identifier has an entry.
+QHash<QString, Values> StoredValuesOf(TDbConnect& local, const QStringList& ids);
 
 } // namespace EvaluationForm

@@ -1,6 +1,7 @@
 #include "SummaryForm.h"
 
 #include "AdoDbCustom.h"
+#include "ApplicantRows.h"
 #include "Helpers.h"
 #include "Statements.h"
 
@@ -16,23 +17,6 @@ bool blankRow(const QStringList& row) {
             return false;
     }
     return true;
-}
-
-// The applicant's rows of a table in f_index order, each the given columns as text.
-QList<QStringList> storedRows(TDbConnect& local, const QString& table, const QString& condition,
-                              const QStringList& fields) {
-    const TDataPacket packet = local.Query(SelectSql(QStringLiteral("*"), table, condition));
-    QHash<QString, qsizetype> columns;
-    for (qsizetype c = 0; c < packet.fieldNames.size(); ++c)
-        columns.insert(packet.fieldNames.at(c).toLower(), c);
-    QList<QStringList> rows;
-    for (const QList<QVariant>& stored : packet.rows) {
-        QStringList row;
-        for (const QString& field : fields)
-            row << stored.value(columns.value(field, -1)).toString();
-        rows.append(row);
-    }
-    return rows;
 }
 
 } // namespace
@@ -123,34 +107,49 @@ QList<UnprintedItem> Unprinted(const Values& values) {
     return items;
 }
 
-Values StoredValues(TDbConnect& local, const QString& id) {
-    const QString byId = QStringLiteral(" and f_id=") + QuotedValue(id);
-    const QString inOrder = byId + QStringLiteral(" order by f_index");
-    Values values;
-    values.history = storedRows(local, QStringLiteral("t_bursar"), inOrder,
-                                {QStringLiteral("f_startdate"), QStringLiteral("f_enddate"),
-                                 QStringLiteral("f_workdw"), QStringLiteral("f_workzw")});
-    for (QStringList& row : values.history) {
-        row[0] = ShownDate(row.at(0));
-        row[1] = ShownDate(row.at(1));
+QHash<QString, Values> StoredValuesOf(TDbConnect& local, const QStringList& ids) {
+    QHash<QString, Values> values;
+    for (const QString& id : ids)
+        values.insert(id, {});
+    const auto read = [&](const char* table, const QStringList& columns, const char* order,
+                          QList<QStringList> Values::*rows) {
+        const auto stored =
+            ReadApplicantRows(local, QLatin1String(table), columns, ids, QLatin1String(order));
+        for (auto applicant = stored.cbegin(); applicant != stored.cend(); ++applicant)
+            values[applicant.key()].*rows = applicant.value();
+    };
+    read("t_bursar",
+         {QStringLiteral("f_startdate"), QStringLiteral("f_enddate"), QStringLiteral("f_workdw"),
+          QStringLiteral("f_workzw")},
+         "f_index", &Values::history);
+    read("t_award",
+         {QStringLiteral("f_xmm"), QStringLiteral("f_hjtime"), QStringLiteral("f_place")},
+         "f_index", &Values::awards);
+    read("t_art",
+         {QStringLiteral("f_subject"), QStringLiteral("f_publication"), QStringLiteral("f_subcn"),
+          QStringLiteral("f_pubtime"), QStringLiteral("f_place")},
+         "f_bj,f_index", &Values::works);
+    const auto texts =
+        ReadApplicantRows(local, QStringLiteral("t_grzl"),
+                          {QStringLiteral("f_officething"), QStringLiteral("f_rewandpun")}, ids);
+    for (Values& applicant : values) {
+        for (QStringList& row : applicant.history) {
+            row[0] = ShownDate(row.at(0));
+            row[1] = ShownDate(row.at(1));
+        }
+        for (QStringList& row : applicant.works)
+            row[3] = ShownDate(row.at(3));
     }
-    values.awards = storedRows(
-        local, QStringLiteral("t_award"), inOrder,
-        {QStringLiteral("f_xmm"), QStringLiteral("f_hjtime"), QStringLiteral("f_place")});
-    values.works = storedRows(
-        local, QStringLiteral("t_art"), byId + QStringLiteral(" order by f_bj,f_index"),
-        {QStringLiteral("f_subject"), QStringLiteral("f_publication"), QStringLiteral("f_subcn"),
-         QStringLiteral("f_pubtime"), QStringLiteral("f_place")});
-    for (QStringList& row : values.works)
-        row[3] = ShownDate(row.at(3));
-    const QList<QStringList> texts =
-        storedRows(local, QStringLiteral("t_grzl"), byId,
-                   {QStringLiteral("f_officething"), QStringLiteral("f_rewandpun")});
-    if (!texts.isEmpty()) {
-        values.duties = StoredPlainText(texts.first().at(0));
-        values.rewards = StoredPlainText(texts.first().at(1));
+    for (auto applicant = texts.cbegin(); applicant != texts.cend(); ++applicant) {
+        Values& target = values[applicant.key()];
+        target.duties = StoredPlainText(applicant.value().first().at(0));
+        target.rewards = StoredPlainText(applicant.value().first().at(1));
     }
     return values;
+}
+
+Values StoredValues(TDbConnect& local, const QString& id) {
+    return StoredValuesOf(local, {id}).value(id);
 }
 
 } // namespace SummaryForm

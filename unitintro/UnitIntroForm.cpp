@@ -1,7 +1,6 @@
 #include "UnitIntroForm.h"
 
-#include "AdoDbCustom.h"
-#include "Statements.h"
+#include "ApplicantRows.h"
 
 namespace UnitIntroForm {
 
@@ -14,16 +13,22 @@ QList<UnprintedItem> Unprinted(const Values& values) {
     return items;
 }
 
-Values StoredValues(TDbConnect& local, const QString& id) {
-    const TDataPacket packet =
-        local.Query(SelectSql(QStringLiteral("f_cointrod,f_other"), QStringLiteral("t_cointrod"),
-                              QStringLiteral(" and f_id=") + QuotedValue(id)));
-    Values values;
-    if (!packet.rows.isEmpty()) {
-        values.introduction = StoredPlainText(packet.rows.first().value(0).toString());
-        values.other = StoredPlainText(packet.rows.first().value(1).toString());
+QHash<QString, Values> StoredValuesOf(TDbConnect& local, const QStringList& ids) {
+    QHash<QString, Values> values;
+    for (const QString& id : ids)
+        values.insert(id, {});
+    const auto stored =
+        ReadApplicantRows(local, QStringLiteral("t_cointrod"),
+                          {QStringLiteral("f_cointrod"), QStringLiteral("f_other")}, ids);
+    for (auto applicant = stored.cbegin(); applicant != stored.cend(); ++applicant) {
+        const QStringList& row = applicant.value().first();
+        values[applicant.key()] = {StoredPlainText(row.at(0)), StoredPlainText(row.at(1))};
     }
     return values;
+}
+
+Values StoredValues(TDbConnect& local, const QString& id) {
+    return StoredValuesOf(local, {id}).value(id);
 }
 
 } // namespace UnitIntroForm

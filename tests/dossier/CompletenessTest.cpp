@@ -28,10 +28,10 @@ void storeCompleteApplicant(DirectDatabase& db, const QString& id) {
             "insert into t_grzl(f_id,f_year,f_name,f_bm,f_cardid,f_workdw,f_postalcode,f_area,"
             "f_address,f_dwlb,f_telephone,f_handset,f_zclettercode,f_nowbusiness,f_result,"
             "f_hgzhao,f_kjzhao,f_pg,f_pgtj,f_ksyxstarttime,f_ksyxendtime,f_commend,"
-            "f_officething) values(?,?,'张三','省财政厅','350102197001011234','闽江公司',"
-            "'350001','福州市','福州市五一路1号','企业','0591-1234567','13800000000','Z-1',"
-            "'财务处长','65.00','000510001','K-9','2','01,03','200501','200712',?,"
-            "'主持全面财务工作')"),
+            "f_officething,f_worktime,f_bustime,F_kjztime) values(?,?,'张三','省财政厅',"
+            "'350102197001011234','闽江公司','350001','福州市','福州市五一路1号','企业',"
+            "'0591-1234567','13800000000','Z-1','财务处长','65.00','000510001','K-9','2',"
+            "'01,03','200501','200712',?,'主持全面财务工作','19920801','20100101','19920801')"),
         key + QVariantList{html.toUtf8()}));
     QVERIFY(db.exec(QStringLiteral("insert into t_edu(f_id,f_year,f_index,f_eduschool,"
                                    "f_specialty,f_edutime) values(?,?,3,'厦门大学','会计',"
@@ -62,20 +62,22 @@ void storeCompleteApplicant(DirectDatabase& db, const QString& id) {
             "'健康','会计师 2000','2000年 省人事厅',?,'称职','20050602','同意','20050603',"
             "'同意','20050604')"),
         key + QVariantList{QByteArray("\xff\xd8\xff\xe0 photo")}));
-    // The continuation sheet of the work after taking up the post stays empty.
+    // Every sheet row holds the cells its printed row needs. The continuation sheet of the
+    // work after taking up the post stays empty.
     for (const char* table : {"t_rzqyj", "t_rzhyja"})
-        QVERIFY(db.exec(QStringLiteral("insert into %1(f_id,f_year,f_index,f_gz) values(?,?,1,"
-                                       "'预算改革')")
+        QVERIFY(db.exec(QStringLiteral("insert into %1(f_id,f_year,f_index,f_sdate,f_edate,f_gz,"
+                                       "f_gznr) values(?,?,1,'20010101','20031231','预算改革',"
+                                       "'主持')")
                             .arg(QLatin1String(table)),
                         key));
-    QVERIFY(db.exec(QStringLiteral("insert into t_study(f_id,f_year,f_index,f_nr) values(?,?,1,"
-                                   "'继续教育')"),
+    QVERIFY(db.exec(QStringLiteral("insert into t_study(f_id,f_year,f_index,f_sdate,f_nr,f_dd,"
+                                   "f_zmr) values(?,?,1,'20020301','继续教育','福州','李四')"),
                     key));
-    QVERIFY(db.exec(QStringLiteral("insert into t_lwjl(f_id,f_year,f_index,f_nrty) values(?,?,1,"
-                                   "'论成本')"),
+    QVERIFY(db.exec(QStringLiteral("insert into t_lwjl(f_id,f_year,f_index,f_date,f_nrty,"
+                                   "f_jlqk) values(?,?,1,'20040301','论成本','会计研究')"),
                     key));
-    QVERIFY(db.exec(QStringLiteral("insert into t_ksdb(f_id,f_year,f_index,f_kszl) values(?,?,1,"
-                                   "'高师考试')"),
+    QVERIFY(db.exec(QStringLiteral("insert into t_ksdb(f_id,f_year,f_index,f_date,f_kszl,f_kskm) "
+                                   "values(?,?,1,'20050501','高师考试','会计实务')"),
                     key));
     QVERIFY(db.exec(QStringLiteral("insert into t_cointrod(f_id,f_year,f_cointrod) "
                                    "values(?,?,'省属国有企业')"),
@@ -153,9 +155,24 @@ private Q_SLOTS:
             {QStringLiteral("会计案例|会计案例标题未填"),
              QStringLiteral("会计案例|会计案例内容未填")},
             Window::Dossier, 0, "edt_Kjal");
+        // The summary prints the row broken; the evaluation table leaves it off.
         row("work-history row", "update t_bursar set f_startdate='00000000', f_workdw=' '",
-            one("个人情况表·会计工作经历", "会计工作经历第1行的开始时间、工作单位未填"),
+            {QStringLiteral("个人情况表·会计工作经历|会计工作经历第1行的开始时间、工作单位未填"),
+             QStringLiteral("个人评审表·工作经历|工作经历第1行的工作开始时间、单位未填，"
+                            "这一行不会印出")},
             Window::Summary, 1);
+        row("unprinted work-history row", "update t_bursar set f_bursar=''",
+            one("个人评审表·工作经历", "工作经历第1行的从事何专业技术工作未填，这一行不会印出"),
+            Window::Evaluation, 2);
+        row("rows beyond the table",
+            "insert into t_study(f_id,f_year,f_index,f_sdate,f_nr,f_dd,f_zmr) select f_id,f_year,"
+            "f_index+value,f_sdate,f_nr,f_dd,f_zmr from t_study, json_each('[1,2,3,4,5,6,7,8,9,"
+            "10,11,12,13,14,15,16,17,18]')",
+            one("个人评审表·学习培训经历", "学习培训经历第19行：表中只有18行，印不下"),
+            Window::Evaluation, 1);
+        row("text too long for its cell", "update t_cointrod set f_cointrod=printf('%.3000c','字')",
+            one("单位简介", "单位简介：文字需要69行，超出表格一页能印的40行"), Window::UnitIntro, 0,
+            "rdtoffice");
         // Without any row the summary's and the evaluation table's work history both lack it.
         row("no work history", "delete from t_bursar",
             {QStringLiteral("个人情况表·会计工作经历|没有会计工作经历"),
@@ -172,7 +189,10 @@ private Q_SLOTS:
         row("study", "delete from t_study", one("个人评审表·学习培训经历", "没有学习培训经历"),
             Window::Evaluation, 1);
         row("before the post", "update t_rzqyj set f_gz=''",
-            one("个人评审表·任现职前业绩", "没有任现职前的工作业绩"), Window::Evaluation, 3);
+            {QStringLiteral("个人评审表·任现职前业绩|没有任现职前的工作业绩"),
+             QStringLiteral("个人评审表·任现职前业绩|任现职前业绩第1行的专业技术工作名称未填，"
+                            "这一行不会印出")},
+            Window::Evaluation, 3);
         row("after the post", "delete from t_rzhyja",
             one("个人评审表·任现职后业绩（一）", "没有任现职后的工作业绩"), Window::Evaluation, 4);
         row("papers", "delete from t_lwjl",

@@ -66,18 +66,18 @@ private Q_SLOTS:
         QTest::newRow("work row without its technical work")
             << int(SheetKinds::WorkHistory)
             << QList<QStringList>{work(), work(u"榕城公司"_s, u" "_s)} << QString() << QString()
-            << QStringList{u"工作经历第2行：没有填写从事何专业技术工作|2|1|"_s};
+            << QStringList{u"工作经历第2行的从事何专业技术工作未填，这一行不会印出|2|1|"_s};
         QTest::newRow("study row without start and witness")
             << int(SheetKinds::Study)
             << QList<QStringList>{{QString(), QString(), u"培训"_s, u"福州"_s, QString()}}
             << QString() << QString()
-            << QStringList{u"学习培训经历第1行：没有填写起始时间、证明人|1|0|"_s};
+            << QStringList{u"学习培训经历第1行的起始时间、证明人未填，这一行不会印出|1|0|"_s};
         QTest::newRow("work rows beyond the table's 19")
             << int(SheetKinds::WorkHistory)
             << repeated(work(), 18) + QList<QStringList>{work(u"甲"_s, QString())} +
                    repeated(work(), 3)
             << QString() << QString()
-            << QStringList{u"工作经历第19行：没有填写从事何专业技术工作|2|18|"_s,
+            << QStringList{u"工作经历第19行的从事何专业技术工作未填，这一行不会印出|2|18|"_s,
                            u"工作经历第21行：表中只有19行，印不下|2|20|"_s,
                            u"工作经历第22行：表中只有19行，印不下|2|21|"_s};
         QTest::newRow("study rows beyond the table's 18")
@@ -199,7 +199,7 @@ private Q_SLOTS:
         OpenLocalDatabase(local);
         QCOMPARE(
             described(EvaluationForm::Unprinted(EvaluationForm::StoredValues(local, Id))),
-            (QStringList{u"工作经历第2行：没有填写从事何专业技术工作|2|1|"_s,
+            (QStringList{u"工作经历第2行的从事何专业技术工作未填，这一行不会印出|2|1|"_s,
                          u"呈报单位意见：文字需要50行，超出表格一页能印的40行|9|-1|rdtcbyj"_s}));
         const SummaryForm::Values summary = SummaryForm::StoredValues(local, Id);
         QCOMPARE(summary.history.first(),
