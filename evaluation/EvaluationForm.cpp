@@ -119,15 +119,15 @@ void checkSheet(QList<UnprintedItem>& items, int kind, const QList<QStringList>&
             if (trimmedCell(row, position).isEmpty())
                 lacking << caption;
         }
-        const QString where = QStringLiteral("%1第%2行").arg(form.caption).arg(r + 1);
+        const auto where = [&] { return QStringLiteral("%1第%2行").arg(form.caption).arg(r + 1); };
         if (!lacking.isEmpty()) {
-            items.append({where + QStringLiteral("的") + lacking.join(QStringLiteral("、")) +
+            items.append({where() + QStringLiteral("的") + lacking.join(QStringLiteral("、")) +
                               QStringLiteral("未填，这一行不会印出"),
                           kind,
                           int(r),
                           {}});
         } else if (form.rows > 0 && ++printed > form.rows) {
-            items.append({where + QStringLiteral("：表中只有%1行，印不下").arg(form.rows),
+            items.append({where() + QStringLiteral("：表中只有%1行，印不下").arg(form.rows),
                           kind,
                           int(r),
                           {}});

@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QUuid>
+#include <algorithm>
 
 ConversionError::ConversionError(const QString& message)
     : std::runtime_error(message.toStdString()) {}
@@ -157,7 +158,8 @@ QString CompactDate(const QString& text) {
 }
 
 QByteArray GbkBytes(const QString& text) {
-    QStringEncoder encoder("GBK");
+    // One converter per thread: opening it costs more than encoding a line of text.
+    thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
     return encoder.encode(text);
 }
 
@@ -167,7 +169,10 @@ QString FromGbkBytes(const QByteArray& bytes) {
 }
 
 int GbkLength(const QString& text) {
-    return int(GbkBytes(text).size());
+    // A character below 0x80 is one byte in GBK, so plain ASCII needs no converter.
+    const bool ascii =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    return ascii ? int(text.size()) : int(GbkBytes(text).size());
 }
 
 int LineCount(const QString& text, int width) {

@@ -3,17 +3,24 @@
 #include "Helpers.h"
 #include "Prompter.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTextDocument>
 
 namespace PrintedCell {
 
 int LinesNeeded(const QString& text, int width) {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n|\u2029|\u2028"));
+    // Paragraphs end at \r\n, \r, \n and the Unicode paragraph and line separators.
     int lines = 0;
-    for (const QString& paragraph : text.split(breaks))
-        lines += LineCount(paragraph, width);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const char16_t c = i < text.size() ? text.at(i).unicode() : u'\0';
+        if (i < text.size() && c != u'\n' && c != u'\r' && c != u'\u2029' && c != u'\u2028')
+            continue;
+        lines += LineCount(text.mid(start, i - start), width);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
     return lines;
 }
 
