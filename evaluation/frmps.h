@@ -90,6 +90,9 @@ public Q_SLOTS:
     void TbutdelClick();
     void NaddnewClick();
     void NdelClick();
+    // "从已填资料导入": proposes rows for the current sheet from the stored dossier and
+    // summary and adds the ones the user ticks.
+    void tbutprefillClick();
     void rzpgChange(int page);
     void ActionList2Update();
     void tbutcutClick();
@@ -152,6 +155,7 @@ private:
     QToolButton* tbutsavepdf = nullptr;
     QToolButton* tbutadd = nullptr;
     QToolButton* Tbutdel = nullptr;
+    QToolButton* tbutprefill = nullptr;
     QToolButton* tbutcut = nullptr;
     QToolButton* tbutcopy = nullptr;
     QToolButton* tbutpaste = nullptr;
