@@ -233,12 +233,15 @@ void Tfrm_ps::tbutsavepdfClick() {
 }
 
 void Tfrm_ps::makeDocument(DocumentFormat format) {
-    MakeFormDocument(
-        format, wordApp_, WordTemplates::Evaluation,
-        DefaultDocumentName(edtname->text(), DocumentForms::Evaluation),
-        EvaluationForm::Unprinted(EvaluationValues(*this)),
-        [this](const UnprintedItem& item) { GoToUnprinted(this, rzpg, item); },
-        [this](WordDocument& document) { FillEvaluationDocument(*this, document); });
+    MakeFormDocument(format, wordApp_, formDocument(),
+                     [this](const UnprintedItem& item) { GoToUnprinted(this, rzpg, item); });
+}
+
+FormDocument Tfrm_ps::formDocument() const {
+    return {WordTemplates::Evaluation,
+            DefaultDocumentName(edtname->text(), DocumentForms::Evaluation),
+            EvaluationForm::Unprinted(EvaluationValues(*this)),
+            [this](WordDocument& document) { FillEvaluationDocument(*this, document); }};
 }
 
 void Tfrm_ps::tbutaddClick() {

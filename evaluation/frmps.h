@@ -76,6 +76,9 @@ public:
     bool Changed() const;
     quint8 Dirty = 0;
 
+    // The evaluation table as "存Word" writes it.
+    FormDocument formDocument() const;
+
     // The sheet of a page (SheetKinds); nullptr for the pages without one.
     EvaluationSheet* sheet(int kind) const;
     const PhotoBox* photo() const { return img_zp; }
