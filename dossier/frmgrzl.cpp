@@ -1025,11 +1025,7 @@ void Tfrm_grzl::sbut1Click() {
 }
 
 void Tfrm_grzl::sbut2Click() {
-    // Administrative units and public institutions get the institution kind.
-    const QString category = cmbdwlb->currentText();
-    UnitIntroHandover = {!category.contains(QStringLiteral("行政")) &&
-                             !category.contains(QStringLiteral("事业")),
-                         acmbDwxz->currentText()};
+    UnitIntroHandover = UnitIntroHandoverFor(cmbdwlb->currentText(), acmbDwxz->currentText());
     openSheet(WindowModes::UnitIntro, QStringLiteral("Tfrm_cointrod"));
     UnitIntroHandover = {};
 }

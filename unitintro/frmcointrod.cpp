@@ -526,13 +526,16 @@ void Tfrm_cointrod::tbutsavepdfClick() {
 }
 
 void Tfrm_cointrod::makeDocument(DocumentFormat format) {
-    MakeFormDocument(
-        format, wordApp_,
-        companyKind_ ? WordTemplates::CompanyIntroduction : WordTemplates::InstitutionIntroduction,
-        DefaultDocumentName(edtname->text(), DocumentForms::UnitIntroduction),
-        UnitIntroForm::Unprinted({rdtoffice->toPlainText(), rdtother->toPlainText().trimmed()}),
-        [this](const UnprintedItem& item) { GoToUnprinted(this, nullptr, item); },
-        [this](WordDocument& document) { FillUnitDocument(document); });
+    MakeFormDocument(format, wordApp_, formDocument(),
+                     [this](const UnprintedItem& item) { GoToUnprinted(this, nullptr, item); });
+}
+
+FormDocument Tfrm_cointrod::formDocument() {
+    return {companyKind_ ? WordTemplates::CompanyIntroduction
+                         : WordTemplates::InstitutionIntroduction,
+            DefaultDocumentName(edtname->text(), DocumentForms::UnitIntroduction),
+            UnitIntroForm::Unprinted({rdtoffice->toPlainText(), rdtother->toPlainText().trimmed()}),
+            [this](WordDocument& document) { FillUnitDocument(document); }};
 }
 
 void Tfrm_cointrod::c_tolexitClick() {

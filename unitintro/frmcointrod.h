@@ -45,6 +45,8 @@ public:
     bool isChanged() const;
     // Writes the shown values into the unit introduction document.
     void FillUnitDocument(WordDocument& document);
+    // The unit introduction as "存Word" writes it.
+    FormDocument formDocument();
     // The close question: when something was changed, asks "是否保存" and saves on Yes.
     // False only when the user wanted the changes saved and the save failed.
     bool FormCloseQuery();
