@@ -3,6 +3,7 @@
 #include "AdoDbCustom.h"
 #include "DatabaseError.h"
 #include "EngineHandle.h"
+#include "OperationProgress.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -52,7 +53,7 @@ bool isLock(int code) {
 
 class StatementBudget {
 public:
-    StatementBudget(StatementLimits limits, WorkProgress* progress)
+    StatementBudget(StatementLimits limits, OperationProgress* progress)
         : limits_(limits), progress_(progress) {}
 
     void install(sqlite3* db) {
@@ -72,7 +73,7 @@ public:
         case End::No:
             return;
         case End::Cancelled:
-            throw WorkCancelled();
+            throw OperationCancelled();
         case End::Limit:
             throw DatabaseError(
                 QStringLiteral("读取文件用时过长，已停止（文件中的内容需要的计算超出了限制）。"));
@@ -95,7 +96,7 @@ private:
     }
 
     StatementLimits limits_;
-    WorkProgress* progress_;
+    OperationProgress* progress_;
     qint64 steps_ = 0;
     End ended_ = End::No;
     QElapsedTimer timer_;
@@ -150,7 +151,7 @@ QString OutsideFileUri(const QString& path) {
 }
 
 SqliteReader::SqliteReader(const QString& path, Origin origin, StatementLimits limits,
-                           WorkProgress* progress)
+                           OperationProgress* progress)
     : origin_(origin), budget_(std::make_unique<StatementBudget>(limits, progress)) {
     QString uri;
     if (origin == Origin::Outside) {
@@ -281,7 +282,7 @@ void SqliteReader::executeForEach(const QString& statement, const QStringList& t
 
 OutsideAttachment::OutsideAttachment(TDbConnect& connection, const QString& path,
                                      const QString& schemaName, StatementLimits limits,
-                                     WorkProgress* progress)
+                                     OperationProgress* progress)
     : connection_(connection), schemaName_(schemaName),
       budget_(std::make_unique<StatementBudget>(limits, progress)) {
     db_ = EngineHandle(connection);

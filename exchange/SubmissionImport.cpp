@@ -5,6 +5,7 @@
 #include "DatabaseError.h"
 #include "DatabaseSchema.h"
 #include "Helpers.h"
+#include "OperationProgress.h"
 #include "OutsideFile.h"
 #include "RecordSetCustom.h"
 #include "Statements.h"
@@ -148,14 +149,17 @@ void checkValues(const StoredRow& row, const CopyTable& table,
     }
 }
 
-// Reduces the rows of the year of every applicant listed in digests, table by table.
-// file: whether the rows come from a file from outside (then every value is checked).
+// Reduces the rows of the year of every applicant listed in digests, table by table, one
+// step of progress each from firstStep on. file: whether the rows come from a file from
+// outside (then every value is checked).
 void digestTables(SqliteReader& reader, const QString& year, const QString& condition,
                   const QList<QList<ApplicantTables::ValueKind>>& kinds, bool file,
-                  Digests& digests, WorkProgress* progress) {
+                  Digests& digests, OperationProgress& progress, qint64 firstStep,
+                  const QString& stepText) {
     const QList<CopyTable>& tables = CopyLists();
     for (qsizetype t = 0; t < tables.size(); ++t) {
         const CopyTable& table = tables.at(t);
+        progress.step(firstStep + t, stepText);
         const int idColumn = int(std::find_if(table.columns.begin(), table.columns.end(),
                                               [](const SubmissionExport::CopyColumn& c) {
                                                   return c.name == QStringLiteral("f_id");
@@ -169,8 +173,6 @@ void digestTables(SqliteReader& reader, const QString& year, const QString& cond
                               if (found != digests.end())
                                   (*found)[t].add(row);
                           });
-        if (progress)
-            progress->advance();
     }
 }
 
@@ -217,11 +219,6 @@ void classify(Candidate& candidate, const QList<Digest>& fileDigests,
     candidate.state = State::New;
 }
 
-void setStage(WorkProgress* progress, const QString& text, qint64 total) {
-    if (progress)
-        progress->setStage(text, total);
-}
-
 // The file's applicants of the year, by name; an identifier listed twice counts once.
 QList<Candidate> listApplicants(SqliteReader& file, const QString& year) {
     QList<Candidate> candidates;
@@ -259,7 +256,10 @@ QString localFailure(const DatabaseError& error) {
 
 } // namespace
 
-Reading ReadSubmission(const QString& path, const QString& year, WorkProgress* progress) {
+Reading ReadSubmission(const QString& path, const QString& year) {
+    const qsizetype tableCount = CopyLists().size();
+    // One step for the check, one per table of the file and one per table of the comparison.
+    OperationProgress progress(QStringLiteral("读取导入文件"), 1 + 2 * tableCount);
     Reading reading;
     reading.path = path;
     reading.year = year;
@@ -271,13 +271,12 @@ Reading ReadSubmission(const QString& path, const QString& year, WorkProgress* p
         return reading;
     }
     const EngineHeapLimit heapLimit(ImportHeapLimit);
-    const qsizetype tableCount = CopyLists().size();
 
     // The local database first, so that a local one that cannot be read is named as such.
     std::optional<SqliteReader> local;
     QList<QList<ApplicantTables::ValueKind>> kinds;
     try {
-        local.emplace(SystemInfo.DbPath, SqliteReader::Origin::Own, StatementLimits{}, progress);
+        local.emplace(SystemInfo.DbPath, SqliteReader::Origin::Own, StatementLimits{}, &progress);
         kinds = ApplicantTables::ValueKinds(*local);
     } catch (const DatabaseError& error) {
         reading.refusal = QStringLiteral("数据导入失败!\n") + localFailure(error);
@@ -287,8 +286,8 @@ Reading ReadSubmission(const QString& path, const QString& year, WorkProgress* p
     Digests fileDigests;
     try {
         SqliteReader file(path, SqliteReader::Origin::Outside,
-                          StatementLimits::ForFile(reading.fileSize), progress);
-        setStage(progress, QStringLiteral("正在检查文件…"), 0);
+                          StatementLimits::ForFile(reading.fileSize), &progress);
+        progress.step(0, QStringLiteral("正在检查文件…"));
         const QString check =
             file.rows(QStringLiteral("pragma quick_check(1)")).value(0).value(0).toString();
         if (check != QStringLiteral("ok"))
@@ -300,9 +299,8 @@ Reading ReadSubmission(const QString& path, const QString& year, WorkProgress* p
         const QList<Digest> none(tableCount);
         for (const Candidate& candidate : std::as_const(reading.candidates))
             fileDigests.insert(ApplicantTables::Key(candidate.id), none);
-        setStage(progress, QStringLiteral("正在读取文件中的%1人…").arg(reading.candidates.size()),
-                 tableCount);
-        digestTables(file, year, QString(), kinds, true, fileDigests, progress);
+        digestTables(file, year, QString(), kinds, true, fileDigests, progress, 1,
+                     QStringLiteral("正在读取文件中的%1人…").arg(reading.candidates.size()));
     } catch (const FileRefused& refused) {
         reading.candidates.clear();
         reading.refusal = refusal(refused.reason);
@@ -314,9 +312,9 @@ Reading ReadSubmission(const QString& path, const QString& year, WorkProgress* p
     }
 
     try {
-        setStage(progress,
-                 QStringLiteral("正在与本地数据库比较%1人…").arg(reading.candidates.size()),
-                 tableCount);
+        const QString comparing =
+            QStringLiteral("正在与本地数据库比较%1人…").arg(reading.candidates.size());
+        progress.step(1 + tableCount, comparing);
         local->execute(QStringLiteral("create temp table ledgerev_ids (k text collate nocase "
                                       "primary key)"));
         local->executeForEach(QStringLiteral("insert or ignore into temp.ledgerev_ids values (?1)"),
@@ -326,7 +324,7 @@ Reading ReadSubmission(const QString& path, const QString& year, WorkProgress* p
         for (auto it = fileDigests.cbegin(); it != fileDigests.cend(); ++it)
             localDigests.insert(it.key(), none);
         digestTables(*local, year, QStringLiteral("and f_id in (select k from temp.ledgerev_ids)"),
-                     kinds, false, localDigests, progress);
+                     kinds, false, localDigests, progress, 1 + tableCount, comparing);
         const QHash<QString, LocalApplicant> byCard = localByCard(*local, year);
         for (Candidate& candidate : reading.candidates) {
             const QString key = ApplicantTables::Key(candidate.id);
@@ -480,7 +478,7 @@ void replaceTable(OutsideAttachment& file, TDbConnect& local, const CopyTable& t
 
 } // namespace
 
-Outcome Merge(const Reading& reading, const QList<bool>& take, WorkProgress* progress) {
+Outcome Merge(const Reading& reading, const QList<bool>& take) {
     Outcome outcome;
     QList<const Candidate*> taken;
     for (qsizetype i = 0; i < reading.candidates.size(); ++i) {
@@ -497,6 +495,10 @@ Outcome Merge(const Reading& reading, const QList<bool>& take, WorkProgress* pro
         throw DatabaseError(QStringLiteral("文件“%1”在预览之后被改动过，请重新导入。")
                                 .arg(QDir::toNativeSeparators(reading.path)));
 
+    const qsizetype tableCount = CopyLists().size();
+    // One step for the backup, one per table; the user may cancel until the commit.
+    OperationProgress progress(QStringLiteral("导入数据"), 1 + tableCount);
+    const QString importing = QStringLiteral("正在导入%1人…").arg(taken.size());
     RemoveStaleBackups(SystemInfo.DbPath);
     const EngineHeapLimit heapLimit(ImportHeapLimit);
     const bool replaces = std::any_of(taken.begin(), taken.end(), [](const Candidate* c) {
@@ -508,22 +510,18 @@ Outcome Merge(const Reading& reading, const QList<bool>& take, WorkProgress* pro
         OpenLocalDatabase(local);
         local.Execute(QStringLiteral("pragma temp_store=memory"));
         storeTaken(local, taken);
-        if (replaces) {
-            setStage(progress, QStringLiteral("正在备份要替换的本地资料…"), 0);
+        progress.step(0, replaces ? QStringLiteral("正在备份要替换的本地资料…") : importing);
+        if (replaces)
             backup = backUpReplaced(local, reading.year);
-        }
-        const qsizetype tableCount = CopyLists().size();
-        setStage(progress, QStringLiteral("正在导入%1人…").arg(taken.size()), tableCount);
         OutsideAttachment attached(local, reading.path, FileSchema,
-                                   StatementLimits::ForFile(reading.fileSize), progress);
+                                   StatementLimits::ForFile(reading.fileSize), &progress);
         local.BeginUnlessInContext();
+        qint64 done = 1;
         for (const CopyTable& table : CopyLists()) {
+            progress.step(done++, importing);
             replaceTable(attached, local, table, reading.year);
-            if (progress)
-                progress->advance();
         }
-        if (progress && progress->cancelled())
-            throw WorkCancelled();
+        progress.step(done, importing);
         local.CommitUnlessInContext();
     } catch (...) {
         if (!backup.isEmpty())

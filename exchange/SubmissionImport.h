@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DatabaseError.h"
-#include "WorkProgress.h"
 
 #include <QDateTime>
 #include <QList>
@@ -51,8 +50,9 @@ struct Reading {
 };
 
 // Checks the file and reads its applicants of the year, set against the local database.
-// Nothing is written anywhere. Raises WorkCancelled when the user cancels through progress.
-Reading ReadSubmission(const QString& path, const QString& year, WorkProgress* progress = nullptr);
+// Nothing is written anywhere. Shows its progress (see OperationProgress) and raises
+// OperationCancelled when the user cancels.
+Reading ReadSubmission(const QString& path, const QString& year);
 
 struct Outcome {
     int added = 0;
@@ -66,9 +66,9 @@ struct Outcome {
 // identifier, ones with the same card number replace the local applicant holding it; the
 // photograph of a replaced applicant stays. Identical ones are never written. Before the
 // first write the local rows to be replaced are kept in a backup beside the database. Raises
-// DatabaseError, or WorkCancelled when the user cancels through progress; the local
-// database is then as it was and no backup of this import is left.
-Outcome Merge(const Reading& reading, const QList<bool>& take, WorkProgress* progress = nullptr);
+// DatabaseError, or OperationCancelled when the user cancels in its progress window; the
+// local database is then as it was and no backup of this import is left.
+Outcome Merge(const Reading& reading, const QList<bool>& take);
 
 // The name of the backup kept before an import: "<folder>/<name>-<date>-<time>.mdb" beside
 // the database, with a number added when that name is taken.

@@ -11,7 +11,6 @@
 #include "ImportPreview.h"
 #include "OperationProgress.h"
 #include "PdfConversion.h"
-#include "ProgressRunner.h"
 #include "Prompter.h"
 #include "RecordSetCustom.h"
 #include "Statements.h"
@@ -409,11 +408,11 @@ void Tfrm_dataoutOrin::importFile() {
     }
     SubmissionImport::Reading reading;
     try {
-        RunWithProgress(this, QStringLiteral("读取导入文件"), [&](WorkProgress& progress) {
-            reading = SubmissionImport::ReadSubmission(QDir::fromNativeSeparators(path), LoginYear,
-                                                       &progress);
+        BusyCursor busy;
+        RunOnWorkerThread([&] {
+            reading = SubmissionImport::ReadSubmission(QDir::fromNativeSeparators(path), LoginYear);
         });
-    } catch (const WorkCancelled&) {
+    } catch (const OperationCancelled&) {
         return;
     }
     if (!reading.refusal.isEmpty()) {
@@ -431,10 +430,9 @@ void Tfrm_dataoutOrin::importFile() {
     }
     SubmissionImport::Outcome outcome;
     try {
-        RunWithProgress(this, QStringLiteral("导入数据"), [&](WorkProgress& progress) {
-            outcome = SubmissionImport::Merge(reading, take, &progress);
-        });
-    } catch (const WorkCancelled&) {
+        BusyCursor busy;
+        RunOnWorkerThread([&] { outcome = SubmissionImport::Merge(reading, take); });
+    } catch (const OperationCancelled&) {
         AskBox(QStringLiteral("导入已取消，本地数据库没有改变。"), Caption, BoxFlags::Ok);
         return;
     } catch (const DatabaseError& error) {

@@ -8,6 +8,7 @@
 #include "Helpers.h"
 #include "ImportPreview.h"
 #include "ModalDriver.h"
+#include "OperationProgress.h"
 #include "OutsideFile.h"
 #include "RecordSetCustom.h"
 #include "SubmissionExport.h"
@@ -183,6 +184,7 @@ private Q_SLOTS:
     void hostileFiles();
     void runawayStatementIsEnded();
     void runawayViewThroughWindow();
+    void cancelledMergeWritesNothing_data();
     void cancelledMergeWritesNothing();
     void staleBackupsRemoved();
     void mergeEqualsPlainStatements();
@@ -723,10 +725,10 @@ void ImportTest::runawayStatementIsEnded() {
     } catch (const DatabaseError& error) {
         QVERIFY2(error.message().contains(u"超出了限制"_s), qPrintable(error.message()));
     }
-    WorkProgress progress;
-    progress.cancel();
+    fixture.env.prompter.cancelAfterLooks = 0;
+    OperationProgress progress(u"读取导入文件"_s, 1);
     SqliteReader cancelled(file, SqliteReader::Origin::Outside, {}, &progress);
-    QVERIFY_THROWS_EXCEPTION(WorkCancelled, cancelled.rows(endless));
+    QVERIFY_THROWS_EXCEPTION(OperationCancelled, cancelled.rows(endless));
 }
 
 // The view that would never end is refused at once through the window, and the window
@@ -763,17 +765,27 @@ void ImportTest::runawayViewThroughWindow() {
              qPrintable(fixture.env.prompter.texts().last()));
 }
 
+void ImportTest::cancelledMergeWritesNothing_data() {
+    QTest::addColumn<int>("afterSteps");
+    QTest::newRow("before the backup") << 1;
+    QTest::newRow("amid the tables") << 5;
+    QTest::newRow("before the commit") << 17;
+}
+
 // Cancelled before its commit, the merge leaves the local database as it was and no backup.
 void ImportTest::cancelledMergeWritesNothing() {
+    QFETCH(int, afterSteps);
     ExportFixture fixture;
     const QString file = mixedFile(fixture);
     const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
     const QList<QVariantList> before = contents(SystemInfo.DbPath);
-    WorkProgress progress;
-    progress.cancel();
+    fixture.env.prompter.progressSteps.clear();
+    fixture.env.prompter.cancelAfterSteps = afterSteps;
     QVERIFY_THROWS_EXCEPTION(
-        WorkCancelled,
-        SubmissionImport::Merge(reading, QList<bool>(reading.candidates.size(), true), &progress));
+        OperationCancelled,
+        SubmissionImport::Merge(reading, QList<bool>(reading.candidates.size(), true)));
+    QCOMPARE(fixture.env.prompter.progressSteps.size(), afterSteps);
+    QCOMPARE(fixture.env.prompter.progressSteps.last().total, 16);
     QCOMPARE(contents(SystemInfo.DbPath), before);
     QCOMPARE(QDir(QFileInfo(SystemInfo.DbPath).path()).entryList(QDir::Files),
              QStringList{QFileInfo(SystemInfo.DbPath).fileName()});
