@@ -57,6 +57,9 @@ Tfrm_prefill::Tfrm_prefill(const QString& sheetCaption, const QStringList& capti
     butok->setDefault(true);
     Named(buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole),
           QStringLiteral("butcancel"));
+    // Enter after a tick or "全选" imports: only "导入" takes it.
+    butall->setAutoDefault(false);
+    butnone->setAutoDefault(false);
     connect(butall, &QPushButton::clicked, this, [this] { setAllTicked(true); });
     connect(butnone, &QPushButton::clicked, this, [this] { setAllTicked(false); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -147,7 +147,8 @@ Outcome WriteForms(const QList<Applicant>& applicants, const QString& soffice) {
     const QScopedValueRollback<QString> shown(CurrentId);
     const QScopedValueRollback<TUnitIntroHandover> handover(UnitIntroHandover);
     Outcome outcome;
-    OperationProgress progress(QStringLiteral("生成表格"), applicants.size() * Forms().size());
+    const qint64 total = applicants.size() * Forms().size();
+    OperationProgress progress(QStringLiteral("生成表格"), total);
     qint64 done = 0;
     for (const Applicant& applicant : applicants) {
         QStringList files;
@@ -162,7 +163,10 @@ Outcome WriteForms(const QList<Applicant>& applicants, const QString& soffice) {
             CurrentId = applicant.id;
             UnitIntroHandover = StoredHandover(applicant.id);
             for (const FormShape& shape : Forms()) {
-                progress.step(done, QStringLiteral("%1：%2").arg(applicant.name, shape.form));
+                progress.step(done, QStringLiteral("第%1/%2份  %3：%4")
+                                        .arg(done + 1)
+                                        .arg(total)
+                                        .arg(applicant.name, shape.form));
                 WriteForm(shape, applicant, soffice, files, outcome);
                 ++done;
             }

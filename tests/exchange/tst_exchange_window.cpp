@@ -184,6 +184,7 @@ private Q_SLOTS:
     void formsOfThreeApplicants();
     void formsCancelledLeaveWholeFiles();
     void formsOfAFailingApplicant();
+    void formsWithPdfs();
 };
 
 // Each ticked applicant gets a folder with the three forms under the names "存Word" offers,
@@ -203,7 +204,7 @@ void DataWindowTest::formsOfThreeApplicants() {
         QVERIFY(report.contains(name + u"："_s + name + u"_个人情况表.DOCX、"_s));
     QVERIFY(!report.contains(u"未能生成"_s));
     QCOMPARE(fixture.env.prompter.progressSteps.size(), 9);
-    QCOMPARE(fixture.env.prompter.progressSteps.constLast().text, u"王五：单位简介"_s);
+    QCOMPARE(fixture.env.prompter.progressSteps.constLast().text, u"第9/9份  王五：单位简介"_s);
 
     const QString byHand = fixture.chosenFolder() + u"/存Word"_s;
     QVERIFY(QDir().mkpath(byHand));
@@ -749,6 +750,40 @@ void DataWindowTest::pickerTakesATypedPath() {
     QCOMPARE(picker.currentFolder(), typed);
     QCOMPARE(QDir::fromNativeSeparators(ReadSetting(SettingsKey, Section, u"Outpath"_s, QString())),
              typed);
+}
+
+// With LibreOffice each Word file gets its PDF beside it; a conversion that fails is listed
+// and leaves the Word file and the other forms in place.
+void DataWindowTest::formsWithPdfs() {
+#ifdef Q_OS_UNIX
+    ExportFixture fixture;
+    addApplicants(fixture);
+    installTemplates(fixture);
+    // A converter that makes a PDF of every document but the evaluation tables.
+    const QString converter = fixture.env.programFolder() + u"soffice"_s;
+    QFile script(converter);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(u"#!/bin/sh\n"
+                 u"case \"$8\" in *评审表*) echo broken; exit 1;; esac\n"
+                 u"printf '%%PDF-1.4' > \"$7/$(basename \"$8\" .DOCX).pdf\"\n"_s.toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    SetSofficeProgram(converter);
+    const QString folder = fixture.chosenFolder() + u"/表格"_s;
+    generateForms(fixture, folder);
+    SetSofficeProgram(QString());
+
+    QStringList pdfs;
+    for (const QString& name : Names)
+        pdfs << u"%1/%1_个人情况表.PDF"_s.arg(name) << u"%1/%1_单位简介.PDF"_s.arg(name);
+    const QString report = fixture.env.prompter.texts().constLast();
+    QCOMPARE(filesBelow(folder), formFilesOf(Names, pdfs));
+    QVERIFY2(report.contains(u"张三：张三_个人情况表.DOCX、张三_个人情况表.PDF、张三_评审表.DOCX、"
+                             u"张三_单位简介.DOCX、张三_单位简介.PDF"_s),
+             qPrintable(report));
+    QVERIFY(report.contains(u"\n张三 评审表：LibreOffice没有转换成PDF文件：broken"_s));
+    QVERIFY(!report.contains(u"只生成了Word文件"_s));
+#endif
 }
 
 QTEST_MAIN(DataWindowTest)
