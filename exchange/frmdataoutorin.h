@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -58,4 +59,6 @@ private:
     QPushButton* butnoall;
     QPushButton* butnextyear;
     QPushButton* butcheck;
+    // Export only: the file also carries the photographs (for the office's own computers).
+    QCheckBox* chkphoto;
 };
