@@ -6,9 +6,11 @@
 #include "DatabaseError.h"
 #include "DossierCompleteness.h"
 #include "EnterNavigator.h"
+#include "FormBatch.h"
 #include "Helpers.h"
 #include "ImportPreview.h"
 #include "OperationProgress.h"
+#include "PdfConversion.h"
 #include "Prompter.h"
 #include "RecordSetCustom.h"
 #include "Statements.h"
@@ -45,6 +47,7 @@ namespace {
 const QString PathSection = QStringLiteral("Accessdataout");
 const QString OutPathValue = QStringLiteral("Outpath");
 const QString InPathValue = QStringLiteral("Inpath");
+const QString FormsPathValue = QStringLiteral("Formpath");
 const QString Caption = QStringLiteral("提示信息");
 
 QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& caption,
@@ -84,6 +87,11 @@ Tfrm_dataoutOrin::Tfrm_dataoutOrin(QWidget* parent)
     bar->setMovable(false);
     c_dataout = toolButton(bar, QStringLiteral("c_dataout"), QString(), QStringLiteral("导出"),
                            QStyle::SP_DialogSaveButton);
+    butforms =
+        toolButton(bar, QStringLiteral("butforms"), QStringLiteral("生成表格"),
+                   QStringLiteral("把所选人员的个人情况表、评审表和单位简介一次生成到一个文件夹"),
+                   QStyle::SP_FileDialogDetailedView);
+    formsAction_ = bar->actions().constLast();
     c_tolexit = toolButton(bar, QStringLiteral("c_tolexit"), QStringLiteral("退出"),
                            QStringLiteral("返回"), QStyle::SP_DialogCloseButton);
 
@@ -141,6 +149,7 @@ Tfrm_dataoutOrin::Tfrm_dataoutOrin(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 
     connect(c_dataout, &QToolButton::clicked, this, &Tfrm_dataoutOrin::c_dataoutClick);
+    connect(butforms, &QToolButton::clicked, this, &Tfrm_dataoutOrin::butformsClick);
     connect(c_tolexit, &QToolButton::clicked, this, &Tfrm_dataoutOrin::c_tolexitClick);
     connect(butpath, &QToolButton::clicked, this, &Tfrm_dataoutOrin::butpathClick);
     connect(butallselect, &QPushButton::clicked, this, &Tfrm_dataoutOrin::butallselectClick);
@@ -198,6 +207,7 @@ void Tfrm_dataoutOrin::setUpImport() {
     butnoall->setVisible(false);
     butnextyear->setVisible(false);
     butcheck->setVisible(false);
+    formsAction_->setVisible(false);
     static_cast<QVBoxLayout*>(grpdata->layout())->addStretch();
     setFixedSize(width(), height() - shortenedBy);
     update();
@@ -315,6 +325,37 @@ void Tfrm_dataoutOrin::c_dataoutClick() {
         importFile();
     else
         exportTicked();
+}
+
+void Tfrm_dataoutOrin::butformsClick() {
+    const QStringList ids = tickedIds();
+    if (ids.isEmpty()) {
+        AskBox(QStringLiteral("请先勾选要生成表格的人员。"), Caption, BoxFlags::Ok);
+        return;
+    }
+    Prompter* prompter = CurrentPrompter();
+    const QString start =
+        ReadSetting(SettingsKey, PathSection, FormsPathValue, edtpath->text().trimmed());
+    const QString folder =
+        prompter ? prompter->folderName(QStringLiteral("选择保存表格的文件夹"), start) : QString();
+    if (folder.isEmpty())
+        return;
+    WriteSetting(SettingsKey, PathSection, FormsPathValue, folder);
+
+    const QList<FormBatch::Applicant> applicants = FormBatch::ReadApplicants(ids, folder);
+    const QString soffice = FindSoffice();
+    qsizetype existing = 0;
+    for (const FormBatch::Applicant& applicant : applicants) {
+        const QStringList files = FormBatch::PlannedFiles(applicant, !soffice.isEmpty());
+        existing += std::count_if(files.cbegin(), files.cend(),
+                                  [](const QString& file) { return QFileInfo::exists(file); });
+    }
+    if (existing > 0 &&
+        AskBox(QStringLiteral("所选文件夹中已有%1个同名文件，是否覆盖？").arg(existing), Caption,
+               BoxFlags::YesNo) != BoxAnswer::Yes)
+        return;
+    const FormBatch::Outcome outcome = FormBatch::WriteForms(applicants, soffice);
+    AskBox(FormBatch::Report(outcome, folder, !soffice.isEmpty()), Caption, BoxFlags::Ok);
 }
 
 void Tfrm_dataoutOrin::butnextyearClick() {

@@ -73,6 +73,19 @@ void WriteFilledDocument(DocumentFormat format, const QString& relativeTemplate,
     ConvertToPdf(soffice, docx, fileName);
 }
 
+QString DocumentWriteFailure(const std::function<void()>& write) {
+    try {
+        write();
+        return {};
+    } catch (const WordError& e) {
+        return e.message();
+    } catch (const ConversionError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+}
+
 QString WordFileName(const QString& chosen) {
     return withExtension(chosen, QStringLiteral(".DOCX"));
 }
@@ -148,11 +161,11 @@ void MakeDocumentFromTemplate(DocumentFormat format, WordApp& wordApp,
 
     // From here on a run replaces whatever document the window showed before.
     wordApp.clear();
-    QString cause;
-    try {
-        // A failed run leaves nothing under the chosen name, and a file the user agreed to
-        // overwrite stays as it was.
-        WriteFilledDocument(format, relativeTemplate, fill, fileName, soffice);
+    // A failed run leaves nothing under the chosen name, and a file the user agreed to
+    // overwrite stays as it was.
+    const QString cause = DocumentWriteFailure(
+        [&] { WriteFilledDocument(format, relativeTemplate, fill, fileName, soffice); });
+    if (cause.isEmpty()) {
         WriteSetting(SettingsKey, FolderSection, FolderValue, QFileInfo(fileName).absolutePath());
         wordApp.assign(fileName);
         if (!CurrentDocumentViewer().show(fileName)) {
@@ -166,12 +179,6 @@ void MakeDocumentFromTemplate(DocumentFormat format, WordApp& wordApp,
                    Caption, BoxFlags::Ok);
         }
         return;
-    } catch (const WordError& e) {
-        cause = e.message();
-    } catch (const ConversionError& e) {
-        cause = e.message();
-    } catch (const std::exception& e) {
-        cause = QString::fromLocal8Bit(e.what());
     }
     wordApp.clear();
     busy.reset();

@@ -66,6 +66,10 @@ struct FormDocument {
     FillRoutine fill;
 };
 
+// Runs the writing of a document: the empty text when it succeeded, otherwise the cause in
+// words (what a WordError, a ConversionError or another exception says).
+QString DocumentWriteFailure(const std::function<void()>& write);
+
 // Fills the template (relative to the program folder) and writes the document to fileName
 // in the format, the file taking its name only once it is complete; a PDF is converted with
 // the soffice program given. Raises WordError or ConversionError naming the cause. This is
