@@ -209,14 +209,23 @@ void digestTables(SqliteReader& reader, const QString& year, const QString& cond
                                                   return c.name == QStringLiteral("f_id");
                                               }) -
                                  table.columns.begin());
-        reader.forEachRow(ApplicantTables::SelectYear(table, condition), {year},
-                          [&](const StoredRow& row) {
-                              if (file)
-                                  checkValues(row, table, kinds.at(t));
-                              const auto found = digests.find(ApplicantTables::Key(row, idColumn));
-                              if (found != digests.end())
-                                  (*found)[t].add(row);
-                          });
+        // An applicant's rows mostly come one after the other: the applicant of the row
+        // before is looked up again only when the identifier changes.
+        std::optional<QByteArray> lastId;
+        QList<Digest>* lastDigests = nullptr;
+        reader.forEachRow(
+            ApplicantTables::SelectYear(table, condition), {year}, [&](const StoredRow& row) {
+                if (file)
+                    checkValues(row, table, kinds.at(t));
+                const QByteArrayView id = row.bytes(idColumn);
+                if (!lastId || QByteArrayView(*lastId) != id) {
+                    lastId = id.toByteArray();
+                    const auto found = digests.find(ApplicantTables::Key(row, idColumn));
+                    lastDigests = found != digests.end() ? &*found : nullptr;
+                }
+                if (lastDigests)
+                    (*lastDigests)[t].add(row);
+            });
     }
 }
 

@@ -4,6 +4,7 @@
 // backup, and the round trip of a complete dossier through export and import.
 
 #include "AdoDbCustom.h"
+#include "ApplicantTables.h"
 #include "ExportFixture.h"
 #include "Helpers.h"
 #include "ImportPreview.h"
@@ -174,6 +175,8 @@ private Q_SLOTS:
     void fileButton();
     void refusedFiles_data();
     void refusedFiles();
+    void digestComparesRows_data();
+    void digestComparesRows();
     void statesAgainstLocal();
     void mergeTakesOnlyChosen();
     void failureLeavesLocalAsItWas_data();
@@ -355,6 +358,42 @@ void ImportTest::refusedFiles() {
     QCOMPARE(fileHash(path), fileBefore);
     QCOMPARE(QDir(QFileInfo(SystemInfo.DbPath).path()).entryList(QDir::Files),
              QStringList{QFileInfo(SystemInfo.DbPath).fileName()});
+}
+
+void ImportTest::digestComparesRows_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("integer and real of one value")
+        << u"values (1,'a')"_s << u"values (1.0,'a')"_s << true;
+    QTest::newRow("rows in another order") << u"values (1),(2)"_s << u"values (2),(1)"_s << true;
+    QTest::newRow("number and its text") << u"values (1)"_s << u"values ('1')"_s << false;
+    QTest::newRow("text and its bytes") << u"values ('a')"_s << u"values (x'61')"_s << false;
+    QTest::newRow("null and empty text") << u"values (null)"_s << u"values ('')"_s << false;
+    QTest::newRow("letter case") << u"values ('A')"_s << u"values ('a')"_s << false;
+    QTest::newRow("text moved between columns")
+        << u"values ('ab','c')"_s << u"values ('a','bc')"_s << false;
+    QTest::newRow("zero byte within a text")
+        << u"values (cast(x'610062' as text))"_s << u"values ('a')"_s << false;
+    QTest::newRow("numbers apart in the last digit")
+        << u"values (0.1+0.2)"_s << u"values (0.3)"_s << false;
+    QTest::newRow("one row twice") << u"values (1)"_s << u"values (1),(1)"_s << false;
+}
+
+// An applicant's rows of a table reduce to one digest: equal for the same rows in any order
+// and for numbers of one value, apart for anything else.
+void ImportTest::digestComparesRows() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, same);
+    ExportFixture fixture;
+    SqliteReader reader(SystemInfo.DbPath, SqliteReader::Origin::Own);
+    const auto digestOf = [&](const QString& rows) {
+        ApplicantTables::Digest digest;
+        reader.forEachRow(rows, {}, [&](const StoredRow& row) { digest.add(row); });
+        return digest;
+    };
+    QCOMPARE(digestOf(first) == digestOf(second), same);
 }
 
 // Each applicant of the file is set against the local database: by identifier first,
