@@ -44,8 +44,10 @@ public:
     Type type(int column) const;
     qint64 integer(int column) const;
     double real(int column) const;
-    // The stored bytes of a text (UTF-8, as stored, zero bytes included) or a BLOB.
-    QByteArrayView bytes(int column) const;
+    // The stored bytes of a text (UTF-8, as stored, zero bytes included) or a BLOB; type,
+    // when the caller has it, spares asking the engine again.
+    QByteArrayView bytes(int column) const { return bytes(column, type(column)); }
+    QByteArrayView bytes(int column, Type type) const;
     QString text(int column) const;
 
 private:
@@ -83,7 +85,8 @@ public:
     void execute(const QString& statement);
 
 private:
-    void run(const QString& statement, const QStringList& texts,
+    // Prepares the statement once and runs it once per list of texts bound to it.
+    void run(const QString& statement, const QList<QStringList>& bindings,
              const std::function<void(const StoredRow&)>& visit);
     [[noreturn]] void raise(int code, const QString& statement);
 

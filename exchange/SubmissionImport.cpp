@@ -12,6 +12,7 @@
 #include "SubmissionExport.h"
 #include "SystemInfo.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,9 @@ using ApplicantTables::Digest;
 using ApplicantTables::Digests;
 using SubmissionExport::CopyLists;
 using SubmissionExport::CopyTable;
+using SubmissionExport::PhotoColumn;
+using SubmissionExport::PhotoLimit;
+using SubmissionExport::PhotoTable;
 
 const QString Invalid = QStringLiteral("文件不合法，不能导入!");
 const QByteArray DatabaseHeader("SQLite format 3\0", 16);
@@ -149,6 +153,46 @@ void checkValues(const StoredRow& row, const CopyTable& table,
     }
 }
 
+// Whether the file has a photograph column; it is optional, but a computed one is refused.
+bool hasPhotoColumn(SqliteReader& file) {
+    for (const QList<QVariant>& column :
+         file.rows(QStringLiteral("pragma main.table_xinfo(\"%1\")").arg(PhotoTable))) {
+        if (column.at(1).toString().compare(PhotoColumn, Qt::CaseInsensitive) != 0)
+            continue;
+        if (column.at(6).toInt() != 0)
+            throw FileRefused{QStringLiteral("不是本程序的上报文件：表%1中的%2是计算出来的字段。")
+                                  .arg(PhotoTable, PhotoColumn)};
+        return true;
+    }
+    return false;
+}
+
+// A fingerprint of every photograph of the year by applicant (Key); empty data is no photo.
+// From a file from outside each must be binary data within PhotoLimit, or the file is
+// refused.
+QHash<QString, QByteArray> photographs(SqliteReader& reader, const QString& year,
+                                       const QString& condition, bool file) {
+    QHash<QString, QByteArray> found;
+    reader.forEachRow(
+        QStringLiteral("select f_id,%1 from \"%2\" where f_year=?1 and %1 is not "
+                       "null %3")
+            .arg(PhotoColumn, PhotoTable, condition),
+        {year}, [&](const StoredRow& row) {
+            if (file && row.type(1) != StoredRow::Type::Blob)
+                throw FileRefused{
+                    QStringLiteral("表%1中的%2不是照片：文件中的数据类型与本程序不同。")
+                        .arg(PhotoTable, PhotoColumn)};
+            if (file && row.bytes(1).size() > PhotoLimit)
+                throw FileRefused{QStringLiteral("文件中%1的照片太大（超过%2MB）。")
+                                      .arg(row.text(0))
+                                      .arg(PhotoLimit / (1024 * 1024))};
+            if (!row.bytes(1).isEmpty())
+                found.insert(ApplicantTables::Key(row, 0),
+                             QCryptographicHash::hash(row.bytes(1), QCryptographicHash::Sha256));
+        });
+    return found;
+}
+
 // Reduces the rows of the year of every applicant listed in digests, table by table, one
 // step of progress each from firstStep on. file: whether the rows come from a file from
 // outside (then every value is checked).
@@ -165,14 +209,23 @@ void digestTables(SqliteReader& reader, const QString& year, const QString& cond
                                                   return c.name == QStringLiteral("f_id");
                                               }) -
                                  table.columns.begin());
-        reader.forEachRow(ApplicantTables::SelectYear(table, condition), {year},
-                          [&](const StoredRow& row) {
-                              if (file)
-                                  checkValues(row, table, kinds.at(t));
-                              const auto found = digests.find(ApplicantTables::Key(row, idColumn));
-                              if (found != digests.end())
-                                  (*found)[t].add(row);
-                          });
+        // An applicant's rows mostly come one after the other: the applicant of the row
+        // before is looked up again only when the identifier changes.
+        std::optional<QByteArray> lastId;
+        QList<Digest>* lastDigests = nullptr;
+        reader.forEachRow(
+            ApplicantTables::SelectYear(table, condition), {year}, [&](const StoredRow& row) {
+                if (file)
+                    checkValues(row, table, kinds.at(t));
+                const QByteArrayView id = row.bytes(idColumn);
+                if (!lastId || QByteArrayView(*lastId) != id) {
+                    lastId = id.toByteArray();
+                    const auto found = digests.find(ApplicantTables::Key(row, idColumn));
+                    lastDigests = found != digests.end() ? &*found : nullptr;
+                }
+                if (lastDigests)
+                    (*lastDigests)[t].add(row);
+            });
     }
 }
 
@@ -199,13 +252,18 @@ QHash<QString, LocalApplicant> localByCard(SqliteReader& local, const QString& y
     return byCard;
 }
 
+// filePhoto and localPhoto: fingerprints of the photographs, empty for none.
 void classify(Candidate& candidate, const QList<Digest>& fileDigests,
-              const QList<Digest>& localDigests, const QHash<QString, LocalApplicant>& byCard) {
+              const QList<Digest>& localDigests, const QByteArray& filePhoto,
+              const QByteArray& localPhoto, const QHash<QString, LocalApplicant>& byCard) {
     if (anyRows(localDigests)) {
         for (qsizetype t = 0; t < CopyLists().size(); ++t) {
             if (!(fileDigests.at(t) == localDigests.at(t)))
                 candidate.differingTables.append(CopyLists().at(t).name);
         }
+        // A file without a photograph keeps the local one: only another photograph differs.
+        if (!filePhoto.isEmpty() && filePhoto != localPhoto)
+            candidate.differingTables.append(PhotoColumn);
         candidate.state = candidate.differingTables.isEmpty() ? State::Identical : State::Differs;
         return;
     }
@@ -284,6 +342,7 @@ Reading ReadSubmission(const QString& path, const QString& year) {
     }
 
     Digests fileDigests;
+    QHash<QString, QByteArray> filePhotos;
     try {
         SqliteReader file(path, SqliteReader::Origin::Outside,
                           StatementLimits::ForFile(reading.fileSize), &progress);
@@ -293,6 +352,7 @@ Reading ReadSubmission(const QString& path, const QString& year) {
         if (check != QStringLiteral("ok"))
             throw FileRefused{QStringLiteral("文件已损坏。\n%1").arg(check)};
         checkStructure(file);
+        reading.photoColumn = hasPhotoColumn(file);
         reading.candidates = listApplicants(file, year);
         if (reading.candidates.isEmpty())
             throw FileRefused{QStringLiteral("文件中没有%1年度的人员。").arg(year)};
@@ -301,6 +361,8 @@ Reading ReadSubmission(const QString& path, const QString& year) {
             fileDigests.insert(ApplicantTables::Key(candidate.id), none);
         digestTables(file, year, QString(), kinds, true, fileDigests, progress, 1,
                      QStringLiteral("正在读取文件中的%1人…").arg(reading.candidates.size()));
+        if (reading.photoColumn)
+            filePhotos = photographs(file, year, QString(), true);
     } catch (const FileRefused& refused) {
         reading.candidates.clear();
         reading.refusal = refusal(refused.reason);
@@ -325,10 +387,17 @@ Reading ReadSubmission(const QString& path, const QString& year) {
             localDigests.insert(it.key(), none);
         digestTables(*local, year, QStringLiteral("and f_id in (select k from temp.ledgerev_ids)"),
                      kinds, false, localDigests, progress, 1 + tableCount, comparing);
+        const QHash<QString, QByteArray> localPhotos =
+            filePhotos.isEmpty()
+                ? QHash<QString, QByteArray>()
+                : photographs(*local, year,
+                              QStringLiteral("and f_id in (select k from temp.ledgerev_ids)"),
+                              false);
         const QHash<QString, LocalApplicant> byCard = localByCard(*local, year);
         for (Candidate& candidate : reading.candidates) {
             const QString key = ApplicantTables::Key(candidate.id);
-            classify(candidate, fileDigests.value(key), localDigests.value(key), byCard);
+            classify(candidate, fileDigests.value(key), localDigests.value(key),
+                     filePhotos.value(key), localPhotos.value(key), byCard);
         }
     } catch (const DatabaseError& error) {
         reading.candidates.clear();
@@ -476,6 +545,26 @@ void replaceTable(OutsideAttachment& file, TDbConnect& local, const CopyTable& t
     file.execute(QStringLiteral("drop table ") + keptTable);
 }
 
+// Gives the chosen applicants the photographs the file carries; where it carries none, the
+// photograph kept by replaceTable stays. The file's photographs are collected once into an
+// indexed table, so the update looks each one up instead of scanning the file per row.
+void takePhotographs(OutsideAttachment& file, const QString& year) {
+    const QString quotedYear = QuotedValue(year);
+    file.execute(QStringLiteral("create table temp.ledgerev_photos as select f_id, %1 from %2.%3 "
+                                "where f_year=%4 and typeof(%1)='blob' and length(%1) between 1 "
+                                "and %5 and f_id collate nocase in (select f_id from "
+                                "temp.ledgerev_taken)")
+                     .arg(PhotoColumn, FileSchema, PhotoTable, quotedYear)
+                     .arg(PhotoLimit));
+    file.execute(QStringLiteral("create index temp.ledgerev_photos_id on ledgerev_photos "
+                                "(f_id collate nocase)"));
+    file.execute(QStringLiteral("update main.%1 set %2=(select p.%2 from temp.ledgerev_photos p "
+                                "where p.f_id=main.%1.f_id collate nocase limit 1) where f_year=%3 "
+                                "and f_id in (select f_id from temp.ledgerev_photos)")
+                     .arg(PhotoTable, PhotoColumn, quotedYear));
+    file.execute(QStringLiteral("drop table temp.ledgerev_photos"));
+}
+
 } // namespace
 
 Outcome Merge(const Reading& reading, const QList<bool>& take) {
@@ -521,6 +610,8 @@ Outcome Merge(const Reading& reading, const QList<bool>& take) {
             progress.step(done++, importing);
             replaceTable(attached, local, table, reading.year);
         }
+        if (reading.photoColumn)
+            takePhotographs(attached, reading.year);
         progress.step(done, importing);
         local.CommitUnlessInContext();
     } catch (...) {
@@ -568,6 +659,7 @@ QString TableCaption(const QString& table) {
         {QStringLiteral("t_rzhyja"), QStringLiteral("任职后业绩一")},
         {QStringLiteral("t_rzhyjb"), QStringLiteral("任职后业绩二")},
         {QStringLiteral("t_study"), QStringLiteral("学习培训")},
+        {PhotoColumn, QStringLiteral("照片")},
     };
     return captions.value(table.toLower(), table);
 }

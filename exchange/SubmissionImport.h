@@ -33,9 +33,11 @@ struct Candidate {
     QString name;
     QString cardId;
     State state = State::New;
-    QStringList differingTables; // Differs: the tables whose rows differ
-    QString localId;             // SameCard: the local applicant with the same card number
-    QString localName;           // SameCard: that applicant's name
+    // Differs: the tables whose rows differ, and the photograph (PhotoColumn) when the file
+    // carries another one
+    QStringList differingTables;
+    QString localId;   // SameCard: the local applicant with the same card number
+    QString localName; // SameCard: that applicant's name
 };
 
 // The file's applicants of the year, or why the file is refused (the message to show).
@@ -44,6 +46,9 @@ struct Reading {
     QString year;
     QList<Candidate> candidates;
     QString refusal;
+    // Whether the file has a photograph column (a file made to move dossiers between the
+    // office's computers carries the photographs there).
+    bool photoColumn = false;
     // The file as it was read; a file changed before the merge is not merged.
     qint64 fileSize = 0;
     QDateTime fileModified;
@@ -63,8 +68,9 @@ struct Outcome {
 
 // Writes the candidates marked in take (parallel to the reading's candidates) into the
 // local database: new ones are added, differing ones replace the applicant under the same
-// identifier, ones with the same card number replace the local applicant holding it; the
-// photograph of a replaced applicant stays. Identical ones are never written. Before the
+// identifier, ones with the same card number replace the local applicant holding it; a
+// photograph the file carries is taken, otherwise that of a replaced applicant stays.
+// Identical ones are never written. Before the
 // first write the local rows to be replaced are kept in a backup beside the database. Raises
 // DatabaseError, or OperationCancelled when the user cancels in its progress window; the
 // local database is then as it was and no backup of this import is left.

@@ -23,6 +23,7 @@
 #include "frmgrzl.h"
 #include "frmpath.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -120,6 +121,10 @@ Tfrm_dataoutOrin::Tfrm_dataoutOrin(QWidget* parent)
     butnextyear->setToolTip(QStringLiteral("把选中人员的资料复制到新的评审年度"));
     butcheck = new QPushButton(QStringLiteral("完整性检查"), grpdata);
     butcheck->setObjectName(QStringLiteral("butcheck"));
+    chkphoto = new QCheckBox(QStringLiteral("包含照片（仅用于本单位电脑之间转移）"), grpdata);
+    chkphoto->setObjectName(QStringLiteral("chkphoto"));
+    chkphoto->setToolTip(
+        QStringLiteral("交给评审机构的上报文件不含照片；只在本单位的电脑之间转移资料时选择"));
 
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(edtpath);
@@ -135,6 +140,7 @@ Tfrm_dataoutOrin::Tfrm_dataoutOrin(QWidget* parent)
     groupLayout->addLayout(pathRow);
     groupLayout->addWidget(lstname, 1);
     groupLayout->addLayout(tickRow);
+    groupLayout->addWidget(chkphoto);
 
     auto* windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 8);
@@ -207,6 +213,7 @@ void Tfrm_dataoutOrin::setUpImport() {
     butnoall->setVisible(false);
     butnextyear->setVisible(false);
     butcheck->setVisible(false);
+    chkphoto->setVisible(false);
     formsAction_->setVisible(false);
     static_cast<QVBoxLayout*>(grpdata->layout())->addStretch();
     setFixedSize(width(), height() - shortenedBy);
@@ -384,7 +391,10 @@ void Tfrm_dataoutOrin::exportTicked() {
     bool exported = false;
     {
         BusyCursor busy;
-        exported = SubmissionExport::ExportSubmission(ids, firstLine, edtpath->text());
+        exported = SubmissionExport::ExportSubmission(ids, firstLine, edtpath->text(),
+                                                      chkphoto->isChecked()
+                                                          ? SubmissionExport::Photographs::Carried
+                                                          : SubmissionExport::Photographs::Left);
     }
     if (exported)
         AskBox(QStringLiteral("数据导出成功!文件已保存到：") +

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QAction;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -63,4 +64,6 @@ private:
     QPushButton* butnoall;
     QPushButton* butnextyear;
     QPushButton* butcheck;
+    // Export only: the file also carries the photographs (for the office's own computers).
+    QCheckBox* chkphoto;
 };
