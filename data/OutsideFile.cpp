@@ -3,6 +3,7 @@
 #include "AdoDbCustom.h"
 #include "DatabaseError.h"
 #include "EngineHandle.h"
+#include "OperationProgress.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -52,7 +53,7 @@ bool isLock(int code) {
 
 class StatementBudget {
 public:
-    StatementBudget(StatementLimits limits, WorkProgress* progress)
+    StatementBudget(StatementLimits limits, OperationProgress* progress)
         : limits_(limits), progress_(progress) {}
 
     void install(sqlite3* db) {
@@ -72,7 +73,7 @@ public:
         case End::No:
             return;
         case End::Cancelled:
-            throw WorkCancelled();
+            throw OperationCancelled();
         case End::Limit:
             throw DatabaseError(
                 QStringLiteral("读取文件用时过长，已停止（文件中的内容需要的计算超出了限制）。"));
@@ -95,7 +96,7 @@ private:
     }
 
     StatementLimits limits_;
-    WorkProgress* progress_;
+    OperationProgress* progress_;
     qint64 steps_ = 0;
     End ended_ = End::No;
     QElapsedTimer timer_;
@@ -133,9 +134,9 @@ double StoredRow::real(int column) const {
     return sqlite3_column_double(statement_, column);
 }
 
-QByteArrayView StoredRow::bytes(int column) const {
-    const void* data = type(column) == Type::Blob ? sqlite3_column_blob(statement_, column)
-                                                  : sqlite3_column_text(statement_, column);
+QByteArrayView StoredRow::bytes(int column, Type type) const {
+    const void* data = type == Type::Blob ? sqlite3_column_blob(statement_, column)
+                                          : sqlite3_column_text(statement_, column);
     return QByteArrayView(static_cast<const char*>(data), sqlite3_column_bytes(statement_, column));
 }
 
@@ -150,7 +151,7 @@ QString OutsideFileUri(const QString& path) {
 }
 
 SqliteReader::SqliteReader(const QString& path, Origin origin, StatementLimits limits,
-                           WorkProgress* progress)
+                           OperationProgress* progress)
     : origin_(origin), budget_(std::make_unique<StatementBudget>(limits, progress)) {
     QString uri;
     if (origin == Origin::Outside) {
@@ -207,7 +208,7 @@ void SqliteReader::raise(int code, const QString& statement) {
     throw DatabaseError(QStringLiteral("%1\n%2").arg(text, statement.simplified()));
 }
 
-void SqliteReader::run(const QString& statement, const QStringList& texts,
+void SqliteReader::run(const QString& statement, const QList<QStringList>& bindings,
                        const std::function<void(const StoredRow&)>& visit) {
     sqlite3_stmt* prepared = nullptr;
     budget_->start();
@@ -216,28 +217,31 @@ void SqliteReader::run(const QString& statement, const QStringList& texts,
     if (code != SQLITE_OK)
         raise(code, statement);
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(prepared, sqlite3_finalize);
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        const QByteArray text = texts.at(i).toUtf8();
-        sqlite3_bind_text(prepared, int(i + 1), text.constData(), int(text.size()),
-                          SQLITE_TRANSIENT);
-    }
     const StoredRow row(prepared);
-    while ((code = sqlite3_step(prepared)) == SQLITE_ROW) {
-        if (visit)
-            visit(row);
+    for (const QStringList& texts : bindings) {
+        sqlite3_reset(prepared);
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QByteArray text = texts.at(i).toUtf8();
+            sqlite3_bind_text(prepared, int(i + 1), text.constData(), int(text.size()),
+                              SQLITE_TRANSIENT);
+        }
+        while ((code = sqlite3_step(prepared)) == SQLITE_ROW) {
+            if (visit)
+                visit(row);
+        }
+        if (code != SQLITE_DONE)
+            raise(code, statement);
     }
-    if (code != SQLITE_DONE)
-        raise(code, statement);
 }
 
 void SqliteReader::forEachRow(const QString& statement, const QStringList& texts,
                               const std::function<void(const StoredRow&)>& visit) {
-    run(statement, texts, visit);
+    run(statement, {texts}, visit);
 }
 
 QList<QList<QVariant>> SqliteReader::rows(const QString& statement, const QStringList& texts) {
     QList<QList<QVariant>> result;
-    run(statement, texts, [&](const StoredRow& row) {
+    run(statement, {texts}, [&](const StoredRow& row) {
         QList<QVariant> values;
         for (int c = 0; c < row.count(); ++c) {
             switch (row.type(c)) {
@@ -264,14 +268,17 @@ QList<QList<QVariant>> SqliteReader::rows(const QString& statement, const QStrin
 }
 
 void SqliteReader::execute(const QString& statement) {
-    run(statement, {}, nullptr);
+    run(statement, {QStringList()}, nullptr);
 }
 
 void SqliteReader::executeForEach(const QString& statement, const QStringList& texts) {
     execute(QStringLiteral("begin"));
     try {
+        QList<QStringList> bindings;
+        bindings.reserve(texts.size());
         for (const QString& text : texts)
-            run(statement, {text}, nullptr);
+            bindings.append({text});
+        run(statement, bindings, nullptr);
         execute(QStringLiteral("commit"));
     } catch (...) {
         sqlite3_exec(db_, "rollback", nullptr, nullptr, nullptr);
@@ -281,7 +288,7 @@ void SqliteReader::executeForEach(const QString& statement, const QStringList& t
 
 OutsideAttachment::OutsideAttachment(TDbConnect& connection, const QString& path,
                                      const QString& schemaName, StatementLimits limits,
-                                     WorkProgress* progress)
+                                     OperationProgress* progress)
     : connection_(connection), schemaName_(schemaName),
       budget_(std::make_unique<StatementBudget>(limits, progress)) {
     db_ = EngineHandle(connection);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "WorkProgress.h"
-
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
@@ -11,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class OperationProgress;
 class TDbConnect;
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,7 +21,7 @@ struct sqlite3_stmt;
 // every statement is ended when it costs more than its limits or the user cancels.
 //
 // Failures raise DatabaseError with a plain reason; the engine's own words, when they help
-// support, follow on a further line. A statement the user cancelled raises WorkCancelled.
+// support, follow on a further line. A statement the user cancelled raises OperationCancelled.
 
 // What one statement may cost before it is ended.
 struct StatementLimits {
@@ -45,8 +44,10 @@ public:
     Type type(int column) const;
     qint64 integer(int column) const;
     double real(int column) const;
-    // The stored bytes of a text (UTF-8, as stored, zero bytes included) or a BLOB.
-    QByteArrayView bytes(int column) const;
+    // The stored bytes of a text (UTF-8, as stored, zero bytes included) or a BLOB; type,
+    // when the caller has it, spares asking the engine again.
+    QByteArrayView bytes(int column) const { return bytes(column, type(column)); }
+    QByteArrayView bytes(int column, Type type) const;
     QString text(int column) const;
 
 private:
@@ -67,7 +68,7 @@ public:
     // Opens the file; raises DatabaseError when it cannot be opened. progress, when given,
     // is asked at every check of the limits whether the user cancelled.
     SqliteReader(const QString& path, Origin origin, StatementLimits limits = {},
-                 WorkProgress* progress = nullptr);
+                 OperationProgress* progress = nullptr);
     ~SqliteReader();
     SqliteReader(const SqliteReader&) = delete;
     SqliteReader& operator=(const SqliteReader&) = delete;
@@ -84,7 +85,8 @@ public:
     void execute(const QString& statement);
 
 private:
-    void run(const QString& statement, const QStringList& texts,
+    // Prepares the statement once and runs it once per list of texts bound to it.
+    void run(const QString& statement, const QList<QStringList>& bindings,
              const std::function<void(const StoredRow&)>& visit);
     [[noreturn]] void raise(int code, const QString& statement);
 
@@ -101,13 +103,13 @@ private:
 class OutsideAttachment {
 public:
     OutsideAttachment(TDbConnect& connection, const QString& path, const QString& schemaName,
-                      StatementLimits limits, WorkProgress* progress);
+                      StatementLimits limits, OperationProgress* progress);
     ~OutsideAttachment();
     OutsideAttachment(const OutsideAttachment&) = delete;
     OutsideAttachment& operator=(const OutsideAttachment&) = delete;
 
     // Runs one statement on the connection within the limits. Raises DatabaseError, or
-    // WorkCancelled when the user cancelled.
+    // OperationCancelled when the user cancelled.
     void execute(const QString& statement);
 
 private:

@@ -204,6 +204,9 @@ QWidget* Tfrm_grzl::buildToolBar() {
     bar->addButton(QStringLiteral("c_tolnew"), QStringLiteral("新增"),
                    QStringLiteral("新增(ctrl+N)"), QStyle::SP_FileIcon, this,
                    &Tfrm_grzl::c_tolnewClick);
+    bar->addButton(QStringLiteral("c_tolnewunit"), QStringLiteral("复制单位信息新增"),
+                   QStringLiteral("新增一人，保留本人的单位信息(ctrl+shift+N)"),
+                   QStyle::SP_FileLinkIcon, this, &Tfrm_grzl::c_tolnewunitClick);
     bar->addButton(QStringLiteral("c_save"), QStringLiteral("保存"), QStringLiteral("保存(ctrl+s)"),
                    QStyle::SP_DialogSaveButton, this, &Tfrm_grzl::c_saveClick);
     bar->addButton(QStringLiteral("c_toldel"), QStringLiteral("删除"), QStringLiteral("删除"),
@@ -257,6 +260,8 @@ QWidget* Tfrm_grzl::buildToolBar() {
             &Tfrm_grzl::c_tolcheckClick);
     actaddnew = addAction("actaddnew", QKeySequence(Qt::CTRL | Qt::Key_N));
     connect(actaddnew, &QAction::triggered, this, &Tfrm_grzl::c_tolnewClick);
+    connect(addAction("actaddnewunit", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)),
+            &QAction::triggered, this, &Tfrm_grzl::c_tolnewunitClick);
     actprint = addAction("actprint", QKeySequence(Qt::CTRL | Qt::Key_P));
     actprint->setEnabled(false);
     return bar;
@@ -649,24 +654,15 @@ void Tfrm_grzl::ShowApplicant() {
     cmbsex->setCurrentIndex(text("f_sex") == QStringLiteral("男") ? 0 : 1);
     showDate(dateborn, text("f_borndate"));
     edtcard->setText(text("f_cardid"));
-    cmbarea->setCurrentIndex(cmbarea->findText(text("f_area"), Qt::MatchExactly));
-    cmbareaChange();
-    edtpostalcode->setText(text("f_postalcode"));
-    edttelephone->setText(text("f_telephone"));
+    showEmployer({text("f_area"), text("f_dwlb"), text("f_bm"), text("f_dwxz"), text("f_workdw"),
+                  text("f_address"), text("f_postalcode"), text("f_telephone"), text("f_dwjb")});
     edthandset->setText(text("f_handset"));
-    cmbdwlb->setCurrentIndex(cmbdwlb->findText(text("f_dwlb"), Qt::MatchExactly));
-    cmbdwlbChange();
-    acmbDwxz->setCurrentIndex(acmbDwxz->findData(text("f_dwxz")));
-    cmbDept->setCurrentText(text("f_bm"));
-    cmbXdwjb->setCurrentIndex(cmbXdwjb->findText(text("f_dwjb"), Qt::MatchExactly));
     const int duty = position("f_kjzwxz");
     cmbKjzwxz->setCurrentIndex(duty >= 0 && duty < cmbKjzwxz->count() ? duty : -1);
     const int pg = position("f_pg");
     cmbpg->setCurrentIndex(pg >= 0 && pg < cmbpg->count() ? pg : -1);
     cmbpgChange();
     dpePGTJ->setText(text("f_pgtj"));
-    edtaddress->setText(text("f_address"));
-    edtworkdw->setText(text("f_workdw"));
     dtpworktime->setStoredText(text("f_worktime"));
     cmbnowzc->setCurrentIndex(text("f_nowzc") == QStringLiteral("会计师") ? 0 : 1);
     showDate(dtpzctime, text("f_zcvalitime"));
@@ -708,6 +704,45 @@ void Tfrm_grzl::ClearDossier() {
     edt_Kjal->clear();
     setModified(false);
     labSaved->clear();
+}
+
+Tfrm_grzl::Employer Tfrm_grzl::shownEmployer() const {
+    return {cmbarea->currentText(), cmbdwlb->currentText(),
+            cmbDept->currentText(), acmbDwxz->currentData().toString(),
+            edtworkdw->text(),      edtaddress->text(),
+            edtpostalcode->text(),  edttelephone->text(),
+            cmbXdwjb->currentText()};
+}
+
+void Tfrm_grzl::showEmployer(const Employer& employer) {
+    // The area and the unit category refill the lists of the department and the grade.
+    cmbarea->setCurrentIndex(cmbarea->findText(employer.area, Qt::MatchExactly));
+    cmbareaChange();
+    cmbdwlb->setCurrentIndex(cmbdwlb->findText(employer.category, Qt::MatchExactly));
+    cmbdwlbChange();
+    acmbDwxz->setCurrentIndex(acmbDwxz->findData(employer.natureCode));
+    cmbDept->setCurrentText(employer.department);
+    cmbXdwjb->setCurrentIndex(cmbXdwjb->findText(employer.grade, Qt::MatchExactly));
+    edtworkdw->setText(employer.workUnit);
+    edtaddress->setText(employer.address);
+    edtpostalcode->setText(employer.postalCode);
+    edttelephone->setText(employer.telephone);
+}
+
+void Tfrm_grzl::ClearDossierKeepingEmployer() {
+    const Employer employer = shownEmployer();
+    ClearDossier();
+    const QScopedValueRollback<bool> loading(loading_, true);
+    showEmployer(employer);
+    // The choices a plain new dossier leaves as they were are the shown person's: they
+    // start as in an empty window.
+    cmbsex->setCurrentIndex(0);
+    cmbnowzc->setCurrentIndex(0);
+    cmbOldZC->setCurrentIndex(-1);
+    cmbKjzwxz->setCurrentIndex(-1);
+    // So do the person's dates: none of them is the new colleague's.
+    for (OptionalDateBox* date : {dtpworktime, dtpbustime, dtpkjtime})
+        date->setEmpty();
 }
 
 bool Tfrm_grzl::SaveDossier(int mode) {
@@ -957,6 +992,11 @@ void Tfrm_grzl::c_tolnewClick() {
         ClearDossier();
 }
 
+void Tfrm_grzl::c_tolnewunitClick() {
+    if (confirmLeave())
+        ClearDossierKeepingEmployer();
+}
+
 void Tfrm_grzl::c_toldataoutClick() {
     OpenWorkWindow(QStringLiteral("Tfrm_dataoutOrin"), this);
 }
@@ -989,11 +1029,7 @@ void Tfrm_grzl::sbut1Click() {
 }
 
 void Tfrm_grzl::sbut2Click() {
-    // Administrative units and public institutions get the institution kind.
-    const QString category = cmbdwlb->currentText();
-    UnitIntroHandover = {!category.contains(QStringLiteral("行政")) &&
-                             !category.contains(QStringLiteral("事业")),
-                         acmbDwxz->currentText()};
+    UnitIntroHandover = UnitIntroHandoverFor(cmbdwlb->currentText(), acmbDwxz->currentText());
     openSheet(WindowModes::UnitIntro, QStringLiteral("Tfrm_cointrod"));
     UnitIntroHandover = {};
 }

@@ -42,6 +42,10 @@ public:
     // Record lifecycle.
     void ShowApplicant();
     void ClearDossier();
+    // A new dossier of a colleague: as ClearDossier, keeping the shown employer (area,
+    // department, unit category and nature, work unit, address, postal code, office
+    // telephone, employer grade) and clearing everything personal.
+    void ClearDossierKeepingEmployer();
     // Validates and writes the basic data, the companion row, the case title, the
     // education and the works in one transaction: all of it is stored or none. A failure is
     // reported with its cause and leaves the window as it was; true when all was stored.
@@ -132,6 +136,7 @@ public:
 public Q_SLOTS:
     void c_saveClick();
     void c_tolnewClick();
+    void c_tolnewunitClick();
     void c_toldelClick();
     void c_tolfindClick();
     void c_tolMLClick();
@@ -203,6 +208,20 @@ private:
     // Goes where a missing item of the completeness report is entered.
     void goToMissing(const DossierCompleteness::Place& place);
     void showDate(DateBox* box, const QString& stored);
+    // The employer's fields as stored texts (the unit nature as its code).
+    struct Employer {
+        QString area;
+        QString category;
+        QString department;
+        QString natureCode;
+        QString workUnit;
+        QString address;
+        QString postalCode;
+        QString telephone;
+        QString grade;
+    };
+    Employer shownEmployer() const;
+    void showEmployer(const Employer& employer);
 
     // The two-digit code of a condition-grid row ("3、" gives "03").
     QString conditionCode(int row) const;

@@ -208,6 +208,9 @@ QWidget* Tfrm_ps::buildToolBar() {
                         QStringLiteral("插入一行"), QStyle::SP_FileDialogNewFolder);
     Tbutdel = addButton(QStringLiteral("Tbutdel"), QStringLiteral("删除"),
                         QStringLiteral("删除一行"), QStyle::SP_TrashIcon);
+    tbutprefill = addButton(QStringLiteral("tbutprefill"), QStringLiteral("从已填资料导入"),
+                            QStringLiteral("把个人资料、个人情况表中已填的内容导入本页"),
+                            QStyle::SP_ArrowDown);
     bar->addSeparator();
     tbutcut =
         addButton(QStringLiteral("tbutcut"), QString(), QString(), QStyle::SP_DialogDiscardButton);
@@ -250,6 +253,7 @@ QWidget* Tfrm_ps::buildToolBar() {
     connect(tbutsavepdf, &QToolButton::clicked, this, &Tfrm_ps::tbutsavepdfClick);
     connect(tbutadd, &QToolButton::clicked, this, &Tfrm_ps::tbutaddClick);
     connect(Tbutdel, &QToolButton::clicked, this, &Tfrm_ps::TbutdelClick);
+    connect(tbutprefill, &QToolButton::clicked, this, &Tfrm_ps::tbutprefillClick);
     connect(tbutcut, &QToolButton::clicked, this, &Tfrm_ps::tbutcutClick);
     connect(tbutcopy, &QToolButton::clicked, this, &Tfrm_ps::tbutcopyClick);
     connect(tbutpaste, &QToolButton::clicked, this, &Tfrm_ps::tbutpasteClick);

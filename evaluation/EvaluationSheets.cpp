@@ -298,6 +298,27 @@ public:
 
     void DeleteSheetRow() override { grid_->DeleteFocusedRow(CurrentId); }
 
+    QString caption() const override { return caption_; }
+
+    QStringList valueCaptions() const override {
+        QStringList captions;
+        for (const ListColumn& column : grid_->layout().values)
+            captions << column.cell.caption;
+        return captions;
+    }
+
+    QList<QStringList> rowValues() const override {
+        QList<QStringList> rows;
+        for (int row = 0; row < grid_->rowCount(); ++row)
+            rows << grid_->RowValues(row);
+        return rows;
+    }
+
+    void AddRows(const QList<QStringList>& rows) override {
+        for (const QStringList& values : rows)
+            grid_->AddMarkedRow(values);
+    }
+
 private:
     QString caption_;
     EditableListGrid* grid_ = nullptr;

@@ -10,7 +10,6 @@ class QMenu;
 class TDbConnect;
 class QWidget;
 
-
 // One sheet: its grid of rows on its page, loaded from and stored into its table.
 class EvaluationSheet {
 public:
@@ -32,6 +31,14 @@ public:
     virtual void AddSheetRow() = 0;
     // Removes the focused row from the grid and its stored row from the table.
     virtual void DeleteSheetRow() = 0;
+
+    // The page caption, which names the sheet to the user.
+    virtual QString caption() const = 0;
+    // The captions of the value columns and the value cells of every row, in order.
+    virtual QStringList valueCaptions() const = 0;
+    virtual QList<QStringList> rowValues() const = 0;
+    // Adds rows holding the values, marked "A" for the next save.
+    virtual void AddRows(const QList<QStringList>& rows) = 0;
 };
 
 // What the window hands to each sheet it creates.

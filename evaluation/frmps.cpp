@@ -9,10 +9,12 @@
 #include "Prompter.h"
 #include "RecordSetCustom.h"
 #include "SavedLabel.h"
+#include "SheetProposals.h"
 #include "Statements.h"
 #include "SystemInfo.h"
 #include "UiFont.h"
 #include "UnprintedPlace.h"
+#include "frmprefill.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 
@@ -230,12 +233,15 @@ void Tfrm_ps::tbutsavepdfClick() {
 }
 
 void Tfrm_ps::makeDocument(DocumentFormat format) {
-    MakeFormDocument(
-        format, wordApp_, WordTemplates::Evaluation,
-        DefaultDocumentName(edtname->text(), DocumentForms::Evaluation),
-        EvaluationForm::Unprinted(EvaluationValues(*this)),
-        [this](const UnprintedItem& item) { GoToUnprinted(this, rzpg, item); },
-        [this](WordDocument& document) { FillEvaluationDocument(*this, document); });
+    MakeFormDocument(format, wordApp_, formDocument(),
+                     [this](const UnprintedItem& item) { GoToUnprinted(this, rzpg, item); });
+}
+
+FormDocument Tfrm_ps::formDocument() const {
+    return {WordTemplates::Evaluation,
+            DefaultDocumentName(edtname->text(), DocumentForms::Evaluation),
+            EvaluationForm::Unprinted(EvaluationValues(*this)),
+            [this](WordDocument& document) { FillEvaluationDocument(*this, document); }};
 }
 
 void Tfrm_ps::tbutaddClick() {
@@ -256,6 +262,38 @@ void Tfrm_ps::NdelClick() {
     TbutdelClick();
 }
 
+void Tfrm_ps::tbutprefillClick() {
+    const int kind = rzpg->currentIndex();
+    EvaluationSheet* target = sheet(kind);
+    if (!target || !SheetProposals::HasSource(kind))
+        return;
+    std::optional<QList<SheetProposals::Proposal>> proposals;
+    {
+        const BusyCursor busy;
+        proposals = SheetProposals::ProposedRows(kind, CurrentId, target->rowValues());
+    }
+    if (!proposals)
+        return;
+    if (proposals->isEmpty()) {
+        AskBox(
+            QStringLiteral("个人资料和个人情况表中没有“%1”还未填入的内容。").arg(target->caption()),
+            Caption, BoxFlags::Ok);
+        return;
+    }
+    QList<QStringList> ticked;
+    {
+        const auto chooser = std::make_unique<Tfrm_prefill>(
+            target->caption(), target->valueCaptions(), *proposals, this);
+        if (chooser->exec() != QDialog::Accepted)
+            return;
+        ticked = chooser->tickedRows();
+    }
+    if (ticked.isEmpty())
+        return;
+    target->AddRows(ticked);
+    Dirty = 1;
+}
+
 void Tfrm_ps::rzpgChange(int) {
     UpdateToolButtons();
     ActionList2Update();
@@ -266,6 +304,7 @@ void Tfrm_ps::UpdateToolButtons() {
     const bool rows = page >= SheetKinds::First && page <= SheetKinds::Last;
     tbutadd->setEnabled(rows);
     Tbutdel->setEnabled(rows);
+    tbutprefill->setEnabled(SheetProposals::HasSource(page));
     EditPasteCmd->setEnabled(page == 7 || page == 8);
     if (page < 7 || page > 8) {
         EditCutCmd->setEnabled(false);

@@ -76,6 +76,9 @@ public:
     bool Changed() const;
     quint8 Dirty = 0;
 
+    // The evaluation table as "存Word" writes it.
+    FormDocument formDocument() const;
+
     // The sheet of a page (SheetKinds); nullptr for the pages without one.
     EvaluationSheet* sheet(int kind) const;
     const PhotoBox* photo() const { return img_zp; }
@@ -90,6 +93,9 @@ public Q_SLOTS:
     void TbutdelClick();
     void NaddnewClick();
     void NdelClick();
+    // "从已填资料导入": proposes rows for the current sheet from the stored dossier and
+    // summary and adds the ones the user ticks.
+    void tbutprefillClick();
     void rzpgChange(int page);
     void ActionList2Update();
     void tbutcutClick();
@@ -152,6 +158,7 @@ private:
     QToolButton* tbutsavepdf = nullptr;
     QToolButton* tbutadd = nullptr;
     QToolButton* Tbutdel = nullptr;
+    QToolButton* tbutprefill = nullptr;
     QToolButton* tbutcut = nullptr;
     QToolButton* tbutcopy = nullptr;
     QToolButton* tbutpaste = nullptr;

@@ -1,6 +1,7 @@
 #include "ApplicantTables.h"
 
 #include <QHashFunctions>
+#include <string>
 
 namespace ApplicantTables {
 
@@ -79,30 +80,39 @@ QString Key(const StoredRow& row, int column) {
 
 void Digest::add(const StoredRow& row) {
     // The row's canonical form: each value tagged with its kind and its length, so no two
-    // different rows give the same bytes.
-    QByteArray canonical;
+    // different rows give the same bytes. Numbers go in as the bytes of their value, texts and
+    // binary content as stored. Built in a buffer kept from row to row: no allocation, no
+    // formatting per value.
+    thread_local std::string canonical;
+    canonical.clear();
+    const auto put = [](char kind, const void* data, quint32 size) {
+        canonical += kind;
+        canonical.append(reinterpret_cast<const char*>(&size), sizeof size);
+        canonical.append(static_cast<const char*>(data), size);
+    };
     for (int c = 0; c < row.count(); ++c) {
-        QByteArray part;
-        switch (row.type(c)) {
+        const StoredRow::Type type = row.type(c);
+        switch (type) {
         case StoredRow::Type::Null:
-            part = QByteArrayLiteral("N");
+            put('N', nullptr, 0);
             break;
         case StoredRow::Type::Integer:
-        case StoredRow::Type::Real:
-            part = QByteArrayLiteral("R") + QByteArray::number(row.real(c), 'g', 17);
-            break;
-        case StoredRow::Type::Text:
-            part = QByteArrayLiteral("T").append(row.bytes(c));
-            break;
-        case StoredRow::Type::Blob:
-            part = QByteArrayLiteral("B").append(row.bytes(c));
+        case StoredRow::Type::Real: {
+            const double value = row.real(c);
+            put('R', &value, sizeof value);
             break;
         }
-        canonical += QByteArray::number(part.size()) + ':' + part;
+        case StoredRow::Type::Text:
+        case StoredRow::Type::Blob: {
+            const QByteArrayView bytes = row.bytes(c, type);
+            put(type == StoredRow::Type::Text ? 'T' : 'B', bytes.data(), quint32(bytes.size()));
+            break;
+        }
+        }
     }
     // Sums of the rows' hashes do not depend on the order the rows come in.
-    sum1 += qHash(canonical, Seed1);
-    sum2 += qHash(canonical, Seed2);
+    sum1 += qHashBits(canonical.data(), canonical.size(), Seed1);
+    sum2 += qHashBits(canonical.data(), canonical.size(), Seed2);
     ++rows;
 }
 

@@ -353,7 +353,7 @@ void RemoveStalePartFiles(const QString& folder) {
 }
 
 bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
-                      const QString& chosenFolder) {
+                      const QString& chosenFolder, Photographs photographs) {
     if (ids.isEmpty())
         return false;
     if (chosenFolder.trimmed().isEmpty()) {
@@ -407,7 +407,13 @@ bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
         qint64 done = 1;
         for (const CopyTable& table : CopyLists()) {
             progress.step(done++, stepText);
-            copied += copyTable(local, table, condition);
+            if (photographs == Photographs::Carried && table.name == PhotoTable) {
+                CopyTable withPhotographs = table;
+                withPhotographs.columns.append({PhotoColumn, CopyMode::Value});
+                copied += copyTable(local, withPhotographs, condition);
+            } else {
+                copied += copyTable(local, table, condition);
+            }
         }
         if (copied > 0)
             markVersion(local);

@@ -37,6 +37,14 @@ struct CopyTable {
 // go into the submission file (the photograph of t_grzlother is not among them).
 const QList<CopyTable>& CopyLists();
 
+// The photograph stays out of the file handed to the evaluating authority; a file that only
+// moves dossiers between the office's own computers may carry it.
+enum class Photographs { Left, Carried };
+inline const QString PhotoTable = QStringLiteral("t_grzlother");
+inline const QString PhotoColumn = QStringLiteral("f_img");
+// The largest photograph a file may carry; the import refuses a file with a larger one.
+inline constexpr qint64 PhotoLimit = 16 * 1024 * 1024;
+
 // The condition that selects the rows of the applicants, for the select shape:
 // " and f_id in ('A','B')". Every identifier is quoted; the list form has no limit on the
 // number of applicants. Empty when ids is empty.
@@ -83,7 +91,9 @@ private:
 // first line's text names the file. Asks before an existing file is replaced, refuses an
 // applicant without the end of the examination's validity, and reports failures, all
 // through AskBox; the success message is the caller's. True when the file is in place.
+// With Photographs::Carried the file also holds the applicants' photographs; otherwise it is
+// exactly the file handed to the evaluating authority.
 bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
-                      const QString& chosenFolder);
+                      const QString& chosenFolder, Photographs photographs = Photographs::Left);
 
 } // namespace SubmissionExport

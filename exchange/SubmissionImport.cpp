@@ -5,12 +5,14 @@
 #include "DatabaseError.h"
 #include "DatabaseSchema.h"
 #include "Helpers.h"
+#include "OperationProgress.h"
 #include "OutsideFile.h"
 #include "RecordSetCustom.h"
 #include "Statements.h"
 #include "SubmissionExport.h"
 #include "SystemInfo.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +32,9 @@ using ApplicantTables::Digest;
 using ApplicantTables::Digests;
 using SubmissionExport::CopyLists;
 using SubmissionExport::CopyTable;
+using SubmissionExport::PhotoColumn;
+using SubmissionExport::PhotoLimit;
+using SubmissionExport::PhotoTable;
 
 const QString Invalid = QStringLiteral("文件不合法，不能导入!");
 const QByteArray DatabaseHeader("SQLite format 3\0", 16);
@@ -148,29 +153,79 @@ void checkValues(const StoredRow& row, const CopyTable& table,
     }
 }
 
-// Reduces the rows of the year of every applicant listed in digests, table by table.
-// file: whether the rows come from a file from outside (then every value is checked).
+// Whether the file has a photograph column; it is optional, but a computed one is refused.
+bool hasPhotoColumn(SqliteReader& file) {
+    for (const QList<QVariant>& column :
+         file.rows(QStringLiteral("pragma main.table_xinfo(\"%1\")").arg(PhotoTable))) {
+        if (column.at(1).toString().compare(PhotoColumn, Qt::CaseInsensitive) != 0)
+            continue;
+        if (column.at(6).toInt() != 0)
+            throw FileRefused{QStringLiteral("不是本程序的上报文件：表%1中的%2是计算出来的字段。")
+                                  .arg(PhotoTable, PhotoColumn)};
+        return true;
+    }
+    return false;
+}
+
+// A fingerprint of every photograph of the year by applicant (Key); empty data is no photo.
+// From a file from outside each must be binary data within PhotoLimit, or the file is
+// refused.
+QHash<QString, QByteArray> photographs(SqliteReader& reader, const QString& year,
+                                       const QString& condition, bool file) {
+    QHash<QString, QByteArray> found;
+    reader.forEachRow(
+        QStringLiteral("select f_id,%1 from \"%2\" where f_year=?1 and %1 is not "
+                       "null %3")
+            .arg(PhotoColumn, PhotoTable, condition),
+        {year}, [&](const StoredRow& row) {
+            if (file && row.type(1) != StoredRow::Type::Blob)
+                throw FileRefused{
+                    QStringLiteral("表%1中的%2不是照片：文件中的数据类型与本程序不同。")
+                        .arg(PhotoTable, PhotoColumn)};
+            if (file && row.bytes(1).size() > PhotoLimit)
+                throw FileRefused{QStringLiteral("文件中%1的照片太大（超过%2MB）。")
+                                      .arg(row.text(0))
+                                      .arg(PhotoLimit / (1024 * 1024))};
+            if (!row.bytes(1).isEmpty())
+                found.insert(ApplicantTables::Key(row, 0),
+                             QCryptographicHash::hash(row.bytes(1), QCryptographicHash::Sha256));
+        });
+    return found;
+}
+
+// Reduces the rows of the year of every applicant listed in digests, table by table, one
+// step of progress each from firstStep on. file: whether the rows come from a file from
+// outside (then every value is checked).
 void digestTables(SqliteReader& reader, const QString& year, const QString& condition,
                   const QList<QList<ApplicantTables::ValueKind>>& kinds, bool file,
-                  Digests& digests, WorkProgress* progress) {
+                  Digests& digests, OperationProgress& progress, qint64 firstStep,
+                  const QString& stepText) {
     const QList<CopyTable>& tables = CopyLists();
     for (qsizetype t = 0; t < tables.size(); ++t) {
         const CopyTable& table = tables.at(t);
+        progress.step(firstStep + t, stepText);
         const int idColumn = int(std::find_if(table.columns.begin(), table.columns.end(),
                                               [](const SubmissionExport::CopyColumn& c) {
                                                   return c.name == QStringLiteral("f_id");
                                               }) -
                                  table.columns.begin());
-        reader.forEachRow(ApplicantTables::SelectYear(table, condition), {year},
-                          [&](const StoredRow& row) {
-                              if (file)
-                                  checkValues(row, table, kinds.at(t));
-                              const auto found = digests.find(ApplicantTables::Key(row, idColumn));
-                              if (found != digests.end())
-                                  (*found)[t].add(row);
-                          });
-        if (progress)
-            progress->advance();
+        // An applicant's rows mostly come one after the other: the applicant of the row
+        // before is looked up again only when the identifier changes.
+        std::optional<QByteArray> lastId;
+        QList<Digest>* lastDigests = nullptr;
+        reader.forEachRow(
+            ApplicantTables::SelectYear(table, condition), {year}, [&](const StoredRow& row) {
+                if (file)
+                    checkValues(row, table, kinds.at(t));
+                const QByteArrayView id = row.bytes(idColumn);
+                if (!lastId || QByteArrayView(*lastId) != id) {
+                    lastId = id.toByteArray();
+                    const auto found = digests.find(ApplicantTables::Key(row, idColumn));
+                    lastDigests = found != digests.end() ? &*found : nullptr;
+                }
+                if (lastDigests)
+                    (*lastDigests)[t].add(row);
+            });
     }
 }
 
@@ -197,13 +252,18 @@ QHash<QString, LocalApplicant> localByCard(SqliteReader& local, const QString& y
     return byCard;
 }
 
+// filePhoto and localPhoto: fingerprints of the photographs, empty for none.
 void classify(Candidate& candidate, const QList<Digest>& fileDigests,
-              const QList<Digest>& localDigests, const QHash<QString, LocalApplicant>& byCard) {
+              const QList<Digest>& localDigests, const QByteArray& filePhoto,
+              const QByteArray& localPhoto, const QHash<QString, LocalApplicant>& byCard) {
     if (anyRows(localDigests)) {
         for (qsizetype t = 0; t < CopyLists().size(); ++t) {
             if (!(fileDigests.at(t) == localDigests.at(t)))
                 candidate.differingTables.append(CopyLists().at(t).name);
         }
+        // A file without a photograph keeps the local one: only another photograph differs.
+        if (!filePhoto.isEmpty() && filePhoto != localPhoto)
+            candidate.differingTables.append(PhotoColumn);
         candidate.state = candidate.differingTables.isEmpty() ? State::Identical : State::Differs;
         return;
     }
@@ -215,11 +275,6 @@ void classify(Candidate& candidate, const QList<Digest>& fileDigests,
         return;
     }
     candidate.state = State::New;
-}
-
-void setStage(WorkProgress* progress, const QString& text, qint64 total) {
-    if (progress)
-        progress->setStage(text, total);
 }
 
 // The file's applicants of the year, by name; an identifier listed twice counts once.
@@ -259,7 +314,10 @@ QString localFailure(const DatabaseError& error) {
 
 } // namespace
 
-Reading ReadSubmission(const QString& path, const QString& year, WorkProgress* progress) {
+Reading ReadSubmission(const QString& path, const QString& year) {
+    const qsizetype tableCount = CopyLists().size();
+    // One step for the check, one per table of the file and one per table of the comparison.
+    OperationProgress progress(QStringLiteral("读取导入文件"), 1 + 2 * tableCount);
     Reading reading;
     reading.path = path;
     reading.year = year;
@@ -271,13 +329,12 @@ Reading ReadSubmission(const QString& path, const QString& year, WorkProgress* p
         return reading;
     }
     const EngineHeapLimit heapLimit(ImportHeapLimit);
-    const qsizetype tableCount = CopyLists().size();
 
     // The local database first, so that a local one that cannot be read is named as such.
     std::optional<SqliteReader> local;
     QList<QList<ApplicantTables::ValueKind>> kinds;
     try {
-        local.emplace(SystemInfo.DbPath, SqliteReader::Origin::Own, StatementLimits{}, progress);
+        local.emplace(SystemInfo.DbPath, SqliteReader::Origin::Own, StatementLimits{}, &progress);
         kinds = ApplicantTables::ValueKinds(*local);
     } catch (const DatabaseError& error) {
         reading.refusal = QStringLiteral("数据导入失败!\n") + localFailure(error);
@@ -285,24 +342,27 @@ Reading ReadSubmission(const QString& path, const QString& year, WorkProgress* p
     }
 
     Digests fileDigests;
+    QHash<QString, QByteArray> filePhotos;
     try {
         SqliteReader file(path, SqliteReader::Origin::Outside,
-                          StatementLimits::ForFile(reading.fileSize), progress);
-        setStage(progress, QStringLiteral("正在检查文件…"), 0);
+                          StatementLimits::ForFile(reading.fileSize), &progress);
+        progress.step(0, QStringLiteral("正在检查文件…"));
         const QString check =
             file.rows(QStringLiteral("pragma quick_check(1)")).value(0).value(0).toString();
         if (check != QStringLiteral("ok"))
             throw FileRefused{QStringLiteral("文件已损坏。\n%1").arg(check)};
         checkStructure(file);
+        reading.photoColumn = hasPhotoColumn(file);
         reading.candidates = listApplicants(file, year);
         if (reading.candidates.isEmpty())
             throw FileRefused{QStringLiteral("文件中没有%1年度的人员。").arg(year)};
         const QList<Digest> none(tableCount);
         for (const Candidate& candidate : std::as_const(reading.candidates))
             fileDigests.insert(ApplicantTables::Key(candidate.id), none);
-        setStage(progress, QStringLiteral("正在读取文件中的%1人…").arg(reading.candidates.size()),
-                 tableCount);
-        digestTables(file, year, QString(), kinds, true, fileDigests, progress);
+        digestTables(file, year, QString(), kinds, true, fileDigests, progress, 1,
+                     QStringLiteral("正在读取文件中的%1人…").arg(reading.candidates.size()));
+        if (reading.photoColumn)
+            filePhotos = photographs(file, year, QString(), true);
     } catch (const FileRefused& refused) {
         reading.candidates.clear();
         reading.refusal = refusal(refused.reason);
@@ -314,9 +374,9 @@ Reading ReadSubmission(const QString& path, const QString& year, WorkProgress* p
     }
 
     try {
-        setStage(progress,
-                 QStringLiteral("正在与本地数据库比较%1人…").arg(reading.candidates.size()),
-                 tableCount);
+        const QString comparing =
+            QStringLiteral("正在与本地数据库比较%1人…").arg(reading.candidates.size());
+        progress.step(1 + tableCount, comparing);
         local->execute(QStringLiteral("create temp table ledgerev_ids (k text collate nocase "
                                       "primary key)"));
         local->executeForEach(QStringLiteral("insert or ignore into temp.ledgerev_ids values (?1)"),
@@ -326,11 +386,18 @@ Reading ReadSubmission(const QString& path, const QString& year, WorkProgress* p
         for (auto it = fileDigests.cbegin(); it != fileDigests.cend(); ++it)
             localDigests.insert(it.key(), none);
         digestTables(*local, year, QStringLiteral("and f_id in (select k from temp.ledgerev_ids)"),
-                     kinds, false, localDigests, progress);
+                     kinds, false, localDigests, progress, 1 + tableCount, comparing);
+        const QHash<QString, QByteArray> localPhotos =
+            filePhotos.isEmpty()
+                ? QHash<QString, QByteArray>()
+                : photographs(*local, year,
+                              QStringLiteral("and f_id in (select k from temp.ledgerev_ids)"),
+                              false);
         const QHash<QString, LocalApplicant> byCard = localByCard(*local, year);
         for (Candidate& candidate : reading.candidates) {
             const QString key = ApplicantTables::Key(candidate.id);
-            classify(candidate, fileDigests.value(key), localDigests.value(key), byCard);
+            classify(candidate, fileDigests.value(key), localDigests.value(key),
+                     filePhotos.value(key), localPhotos.value(key), byCard);
         }
     } catch (const DatabaseError& error) {
         reading.candidates.clear();
@@ -478,9 +545,29 @@ void replaceTable(OutsideAttachment& file, TDbConnect& local, const CopyTable& t
     file.execute(QStringLiteral("drop table ") + keptTable);
 }
 
+// Gives the chosen applicants the photographs the file carries; where it carries none, the
+// photograph kept by replaceTable stays. The file's photographs are collected once into an
+// indexed table, so the update looks each one up instead of scanning the file per row.
+void takePhotographs(OutsideAttachment& file, const QString& year) {
+    const QString quotedYear = QuotedValue(year);
+    file.execute(QStringLiteral("create table temp.ledgerev_photos as select f_id, %1 from %2.%3 "
+                                "where f_year=%4 and typeof(%1)='blob' and length(%1) between 1 "
+                                "and %5 and f_id collate nocase in (select f_id from "
+                                "temp.ledgerev_taken)")
+                     .arg(PhotoColumn, FileSchema, PhotoTable, quotedYear)
+                     .arg(PhotoLimit));
+    file.execute(QStringLiteral("create index temp.ledgerev_photos_id on ledgerev_photos "
+                                "(f_id collate nocase)"));
+    file.execute(QStringLiteral("update main.%1 set %2=(select p.%2 from temp.ledgerev_photos p "
+                                "where p.f_id=main.%1.f_id collate nocase limit 1) where f_year=%3 "
+                                "and f_id in (select f_id from temp.ledgerev_photos)")
+                     .arg(PhotoTable, PhotoColumn, quotedYear));
+    file.execute(QStringLiteral("drop table temp.ledgerev_photos"));
+}
+
 } // namespace
 
-Outcome Merge(const Reading& reading, const QList<bool>& take, WorkProgress* progress) {
+Outcome Merge(const Reading& reading, const QList<bool>& take) {
     Outcome outcome;
     QList<const Candidate*> taken;
     for (qsizetype i = 0; i < reading.candidates.size(); ++i) {
@@ -497,6 +584,10 @@ Outcome Merge(const Reading& reading, const QList<bool>& take, WorkProgress* pro
         throw DatabaseError(QStringLiteral("文件“%1”在预览之后被改动过，请重新导入。")
                                 .arg(QDir::toNativeSeparators(reading.path)));
 
+    const qsizetype tableCount = CopyLists().size();
+    // One step for the backup, one per table; the user may cancel until the commit.
+    OperationProgress progress(QStringLiteral("导入数据"), 1 + tableCount);
+    const QString importing = QStringLiteral("正在导入%1人…").arg(taken.size());
     RemoveStaleBackups(SystemInfo.DbPath);
     const EngineHeapLimit heapLimit(ImportHeapLimit);
     const bool replaces = std::any_of(taken.begin(), taken.end(), [](const Candidate* c) {
@@ -508,22 +599,20 @@ Outcome Merge(const Reading& reading, const QList<bool>& take, WorkProgress* pro
         OpenLocalDatabase(local);
         local.Execute(QStringLiteral("pragma temp_store=memory"));
         storeTaken(local, taken);
-        if (replaces) {
-            setStage(progress, QStringLiteral("正在备份要替换的本地资料…"), 0);
+        progress.step(0, replaces ? QStringLiteral("正在备份要替换的本地资料…") : importing);
+        if (replaces)
             backup = backUpReplaced(local, reading.year);
-        }
-        const qsizetype tableCount = CopyLists().size();
-        setStage(progress, QStringLiteral("正在导入%1人…").arg(taken.size()), tableCount);
         OutsideAttachment attached(local, reading.path, FileSchema,
-                                   StatementLimits::ForFile(reading.fileSize), progress);
+                                   StatementLimits::ForFile(reading.fileSize), &progress);
         local.BeginUnlessInContext();
+        qint64 done = 1;
         for (const CopyTable& table : CopyLists()) {
+            progress.step(done++, importing);
             replaceTable(attached, local, table, reading.year);
-            if (progress)
-                progress->advance();
         }
-        if (progress && progress->cancelled())
-            throw WorkCancelled();
+        if (reading.photoColumn)
+            takePhotographs(attached, reading.year);
+        progress.step(done, importing);
         local.CommitUnlessInContext();
     } catch (...) {
         if (!backup.isEmpty())
@@ -570,6 +659,7 @@ QString TableCaption(const QString& table) {
         {QStringLiteral("t_rzhyja"), QStringLiteral("任职后业绩一")},
         {QStringLiteral("t_rzhyjb"), QStringLiteral("任职后业绩二")},
         {QStringLiteral("t_study"), QStringLiteral("学习培训")},
+        {PhotoColumn, QStringLiteral("照片")},
     };
     return captions.value(table.toLower(), table);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DatabaseError.h"
-#include "WorkProgress.h"
 
 #include <QDateTime>
 #include <QList>
@@ -34,9 +33,11 @@ struct Candidate {
     QString name;
     QString cardId;
     State state = State::New;
-    QStringList differingTables; // Differs: the tables whose rows differ
-    QString localId;             // SameCard: the local applicant with the same card number
-    QString localName;           // SameCard: that applicant's name
+    // Differs: the tables whose rows differ, and the photograph (PhotoColumn) when the file
+    // carries another one
+    QStringList differingTables;
+    QString localId;   // SameCard: the local applicant with the same card number
+    QString localName; // SameCard: that applicant's name
 };
 
 // The file's applicants of the year, or why the file is refused (the message to show).
@@ -45,14 +46,18 @@ struct Reading {
     QString year;
     QList<Candidate> candidates;
     QString refusal;
+    // Whether the file has a photograph column (a file made to move dossiers between the
+    // office's computers carries the photographs there).
+    bool photoColumn = false;
     // The file as it was read; a file changed before the merge is not merged.
     qint64 fileSize = 0;
     QDateTime fileModified;
 };
 
 // Checks the file and reads its applicants of the year, set against the local database.
-// Nothing is written anywhere. Raises WorkCancelled when the user cancels through progress.
-Reading ReadSubmission(const QString& path, const QString& year, WorkProgress* progress = nullptr);
+// Nothing is written anywhere. Shows its progress (see OperationProgress) and raises
+// OperationCancelled when the user cancels.
+Reading ReadSubmission(const QString& path, const QString& year);
 
 struct Outcome {
     int added = 0;
@@ -63,12 +68,13 @@ struct Outcome {
 
 // Writes the candidates marked in take (parallel to the reading's candidates) into the
 // local database: new ones are added, differing ones replace the applicant under the same
-// identifier, ones with the same card number replace the local applicant holding it; the
-// photograph of a replaced applicant stays. Identical ones are never written. Before the
+// identifier, ones with the same card number replace the local applicant holding it; a
+// photograph the file carries is taken, otherwise that of a replaced applicant stays.
+// Identical ones are never written. Before the
 // first write the local rows to be replaced are kept in a backup beside the database. Raises
-// DatabaseError, or WorkCancelled when the user cancels through progress; the local
-// database is then as it was and no backup of this import is left.
-Outcome Merge(const Reading& reading, const QList<bool>& take, WorkProgress* progress = nullptr);
+// DatabaseError, or OperationCancelled when the user cancels in its progress window; the
+// local database is then as it was and no backup of this import is left.
+Outcome Merge(const Reading& reading, const QList<bool>& take);
 
 // The name of the backup kept before an import: "<folder>/<name>-<date>-<time>.mdb" beside
 // the database, with a number added when that name is taken.

@@ -6,10 +6,11 @@
 #include "DatabaseError.h"
 #include "DossierCompleteness.h"
 #include "EnterNavigator.h"
+#include "FormBatch.h"
 #include "Helpers.h"
 #include "ImportPreview.h"
 #include "OperationProgress.h"
-#include "ProgressRunner.h"
+#include "PdfConversion.h"
 #include "Prompter.h"
 #include "RecordSetCustom.h"
 #include "Statements.h"
@@ -22,6 +23,7 @@
 #include "frmgrzl.h"
 #include "frmpath.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -46,6 +48,7 @@ namespace {
 const QString PathSection = QStringLiteral("Accessdataout");
 const QString OutPathValue = QStringLiteral("Outpath");
 const QString InPathValue = QStringLiteral("Inpath");
+const QString FormsPathValue = QStringLiteral("Formpath");
 const QString Caption = QStringLiteral("提示信息");
 
 QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& caption,
@@ -85,6 +88,11 @@ Tfrm_dataoutOrin::Tfrm_dataoutOrin(QWidget* parent)
     bar->setMovable(false);
     c_dataout = toolButton(bar, QStringLiteral("c_dataout"), QString(), QStringLiteral("导出"),
                            QStyle::SP_DialogSaveButton);
+    butforms =
+        toolButton(bar, QStringLiteral("butforms"), QStringLiteral("生成表格"),
+                   QStringLiteral("把所选人员的个人情况表、评审表和单位简介一次生成到一个文件夹"),
+                   QStyle::SP_FileDialogDetailedView);
+    formsAction_ = bar->actions().constLast();
     c_tolexit = toolButton(bar, QStringLiteral("c_tolexit"), QStringLiteral("退出"),
                            QStringLiteral("返回"), QStyle::SP_DialogCloseButton);
 
@@ -113,6 +121,10 @@ Tfrm_dataoutOrin::Tfrm_dataoutOrin(QWidget* parent)
     butnextyear->setToolTip(QStringLiteral("把选中人员的资料复制到新的评审年度"));
     butcheck = new QPushButton(QStringLiteral("完整性检查"), grpdata);
     butcheck->setObjectName(QStringLiteral("butcheck"));
+    chkphoto = new QCheckBox(QStringLiteral("包含照片（仅用于本单位电脑之间转移）"), grpdata);
+    chkphoto->setObjectName(QStringLiteral("chkphoto"));
+    chkphoto->setToolTip(
+        QStringLiteral("交给评审机构的上报文件不含照片；只在本单位的电脑之间转移资料时选择"));
 
     auto* pathRow = new QHBoxLayout;
     pathRow->addWidget(edtpath);
@@ -128,6 +140,7 @@ Tfrm_dataoutOrin::Tfrm_dataoutOrin(QWidget* parent)
     groupLayout->addLayout(pathRow);
     groupLayout->addWidget(lstname, 1);
     groupLayout->addLayout(tickRow);
+    groupLayout->addWidget(chkphoto);
 
     auto* windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 8);
@@ -142,6 +155,7 @@ Tfrm_dataoutOrin::Tfrm_dataoutOrin(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 
     connect(c_dataout, &QToolButton::clicked, this, &Tfrm_dataoutOrin::c_dataoutClick);
+    connect(butforms, &QToolButton::clicked, this, &Tfrm_dataoutOrin::butformsClick);
     connect(c_tolexit, &QToolButton::clicked, this, &Tfrm_dataoutOrin::c_tolexitClick);
     connect(butpath, &QToolButton::clicked, this, &Tfrm_dataoutOrin::butpathClick);
     connect(butallselect, &QPushButton::clicked, this, &Tfrm_dataoutOrin::butallselectClick);
@@ -199,6 +213,8 @@ void Tfrm_dataoutOrin::setUpImport() {
     butnoall->setVisible(false);
     butnextyear->setVisible(false);
     butcheck->setVisible(false);
+    chkphoto->setVisible(false);
+    formsAction_->setVisible(false);
     static_cast<QVBoxLayout*>(grpdata->layout())->addStretch();
     setFixedSize(width(), height() - shortenedBy);
     update();
@@ -318,6 +334,37 @@ void Tfrm_dataoutOrin::c_dataoutClick() {
         exportTicked();
 }
 
+void Tfrm_dataoutOrin::butformsClick() {
+    const QStringList ids = tickedIds();
+    if (ids.isEmpty()) {
+        AskBox(QStringLiteral("请先勾选要生成表格的人员。"), Caption, BoxFlags::Ok);
+        return;
+    }
+    Prompter* prompter = CurrentPrompter();
+    const QString start =
+        ReadSetting(SettingsKey, PathSection, FormsPathValue, edtpath->text().trimmed());
+    const QString folder =
+        prompter ? prompter->folderName(QStringLiteral("选择保存表格的文件夹"), start) : QString();
+    if (folder.isEmpty())
+        return;
+    WriteSetting(SettingsKey, PathSection, FormsPathValue, folder);
+
+    const QList<FormBatch::Applicant> applicants = FormBatch::ReadApplicants(ids, folder);
+    const QString soffice = FindSoffice();
+    qsizetype existing = 0;
+    for (const FormBatch::Applicant& applicant : applicants) {
+        const QStringList files = FormBatch::PlannedFiles(applicant, !soffice.isEmpty());
+        existing += std::count_if(files.cbegin(), files.cend(),
+                                  [](const QString& file) { return QFileInfo::exists(file); });
+    }
+    if (existing > 0 &&
+        AskBox(QStringLiteral("所选文件夹中已有%1个同名文件，是否覆盖？").arg(existing), Caption,
+               BoxFlags::YesNo) != BoxAnswer::Yes)
+        return;
+    const FormBatch::Outcome outcome = FormBatch::WriteForms(applicants, soffice);
+    AskBox(FormBatch::Report(outcome, folder, !soffice.isEmpty()), Caption, BoxFlags::Ok);
+}
+
 void Tfrm_dataoutOrin::butnextyearClick() {
     ApplicantCarryForward::CarryForwardAsked(tickedIds(), AdmissionRules::CarriedExamValidity);
 }
@@ -344,7 +391,10 @@ void Tfrm_dataoutOrin::exportTicked() {
     bool exported = false;
     {
         BusyCursor busy;
-        exported = SubmissionExport::ExportSubmission(ids, firstLine, edtpath->text());
+        exported = SubmissionExport::ExportSubmission(ids, firstLine, edtpath->text(),
+                                                      chkphoto->isChecked()
+                                                          ? SubmissionExport::Photographs::Carried
+                                                          : SubmissionExport::Photographs::Left);
     }
     if (exported)
         AskBox(QStringLiteral("数据导出成功!文件已保存到：") +
@@ -368,11 +418,11 @@ void Tfrm_dataoutOrin::importFile() {
     }
     SubmissionImport::Reading reading;
     try {
-        RunWithProgress(this, QStringLiteral("读取导入文件"), [&](WorkProgress& progress) {
-            reading = SubmissionImport::ReadSubmission(QDir::fromNativeSeparators(path), LoginYear,
-                                                       &progress);
+        BusyCursor busy;
+        RunOnWorkerThread([&] {
+            reading = SubmissionImport::ReadSubmission(QDir::fromNativeSeparators(path), LoginYear);
         });
-    } catch (const WorkCancelled&) {
+    } catch (const OperationCancelled&) {
         return;
     }
     if (!reading.refusal.isEmpty()) {
@@ -390,10 +440,9 @@ void Tfrm_dataoutOrin::importFile() {
     }
     SubmissionImport::Outcome outcome;
     try {
-        RunWithProgress(this, QStringLiteral("导入数据"), [&](WorkProgress& progress) {
-            outcome = SubmissionImport::Merge(reading, take, &progress);
-        });
-    } catch (const WorkCancelled&) {
+        BusyCursor busy;
+        RunOnWorkerThread([&] { outcome = SubmissionImport::Merge(reading, take); });
+    } catch (const OperationCancelled&) {
         AskBox(QStringLiteral("导入已取消，本地数据库没有改变。"), Caption, BoxFlags::Ok);
         return;
     } catch (const DatabaseError& error) {

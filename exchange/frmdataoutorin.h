@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+class QAction;
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -14,9 +16,9 @@ class QToolButton;
 // The data window. In the export modes (opened from the main window, or from the dossier
 // with its applicant) it lists the login year's applicants with check boxes, every line
 // ticked, and writes the ticked applicants' complete dossiers into a submission file in
-// the folder "数据上报" under the chosen folder. In the import mode the list is hidden: the
-// user picks a submission file, and its applicants of the login year are merged into the
-// local database as the user chooses in a preview.
+// the folder "数据上报" under the chosen folder; "生成表格" writes their forms. In the import mode
+// the list is hidden: the user picks a submission file, and its applicants of the login year are
+// merged into the local database as the user chooses in a preview.
 class Tfrm_dataoutOrin : public QDialog {
     Q_OBJECT
 public:
@@ -28,6 +30,8 @@ public Q_SLOTS:
     void butnoallClick();
     void butnextyearClick();
     void butcheckClick();
+    // "生成表格": the ticked applicants' forms into a folder the user chooses.
+    void butformsClick();
     void c_dataoutClick();
     void c_tolexitClick();
 
@@ -47,6 +51,8 @@ private:
 
     quint8 mode_;
     QToolButton* c_dataout;
+    QToolButton* butforms;
+    QAction* formsAction_; // the tool bar's place of butforms, hidden for the import
     QToolButton* c_tolexit;
     QGroupBox* grpdata;
     QLabel* labdatapath;
@@ -58,4 +64,6 @@ private:
     QPushButton* butnoall;
     QPushButton* butnextyear;
     QPushButton* butcheck;
+    // Export only: the file also carries the photographs (for the office's own computers).
+    QCheckBox* chkphoto;
 };

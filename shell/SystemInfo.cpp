@@ -14,6 +14,12 @@ QString WorkContentHint;
 quint8 WindowMode = WindowModes::Dossier;
 TUnitIntroHandover UnitIntroHandover;
 
+TUnitIntroHandover UnitIntroHandoverFor(const QString& unitCategory, const QString& unitNature) {
+    return {!unitCategory.contains(QStringLiteral("行政")) &&
+                !unitCategory.contains(QStringLiteral("事业")),
+            unitNature};
+}
+
 const QStringList DutyNames = {QStringLiteral("一般会计人员"), QStringLiteral("会计主管人员"),
                                QStringLiteral("会计机构负责人"),
                                QStringLiteral("总会计师、财务总监"), QStringLiteral("其他")};

@@ -37,6 +37,9 @@ struct TUnitIntroHandover {
     QString UnitNature;
 };
 extern TUnitIntroHandover UnitIntroHandover;
+// What a dossier with that unit category and unit nature hands over: administrative units
+// and public institutions get the institution kind.
+TUnitIntroHandover UnitIntroHandoverFor(const QString& unitCategory, const QString& unitNature);
 
 extern const QStringList DutyNames;
 extern const QString LikeWildcard;

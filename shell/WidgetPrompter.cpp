@@ -14,6 +14,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QStandardPaths>
 
@@ -139,13 +140,18 @@ std::optional<int> WidgetPrompter::number(const QString& caption, const QString&
 namespace {
 
 // A progress window over the active window that blocks the other windows while it is up;
-// it appears only when the operation lasts long enough to be noticed.
+// it appears only when the operation lasts long enough to be noticed. Until it is up the
+// user's input waits, so a second click cannot start anything while the operation runs.
 class ProgressWindow : public ProgressView {
 public:
-    explicit ProgressWindow(const QString& caption)
-        : dialog_(QString(), QStringLiteral("取消"), 0, 1, QApplication::activeWindow()) {
+    explicit ProgressWindow(const QString& caption) : dialog_(QApplication::activeWindow()) {
+        dialog_.setObjectName(QStringLiteral("frm_progress"));
         dialog_.setWindowTitle(caption);
         dialog_.setWindowModality(Qt::ApplicationModal);
+        auto* cancel = new QPushButton(QStringLiteral("取消"), &dialog_);
+        cancel->setObjectName(QStringLiteral("butcancel"));
+        dialog_.setCancelButton(cancel);
+        dialog_.setRange(0, 1);
         dialog_.setAutoReset(false);
         dialog_.setAutoClose(false);
         dialog_.setMinimumDuration(ShowAfterMs);
@@ -161,6 +167,9 @@ public:
     ProgressWindow& operator=(const ProgressWindow&) = delete;
 
     void setStep(qint64 done, qint64 total, const QString& text) override {
+        // A cancelled window stays away while the operation ends.
+        if (dialog_.wasCanceled())
+            return;
         dialog_.setMaximum(int(std::max<qint64>(total, 1)));
         dialog_.setValue(int(std::min(done, total)));
         dialog_.setLabelText(text);
@@ -169,7 +178,8 @@ public:
 
     bool cancelRequested() override {
         showWhenDue();
-        QApplication::processEvents();
+        QApplication::processEvents(dialog_.isVisible() ? QEventLoop::AllEvents
+                                                        : QEventLoop::ExcludeUserInputEvents);
         return dialog_.wasCanceled();
     }
 
@@ -179,10 +189,9 @@ private:
     // The busy cursor of the caller gives way to the arrow while the window is up, so the
     // cancel button looks like one.
     void showWhenDue() {
-        if (dialog_.isVisible() || shown_.elapsed() < ShowAfterMs)
-            return;
-        dialog_.show();
-        if (!arrowShown_) {
+        if (!dialog_.isVisible() && !dialog_.wasCanceled() && shown_.elapsed() >= ShowAfterMs)
+            dialog_.show();
+        if (dialog_.isVisible() && !arrowShown_) {
             QApplication::setOverrideCursor(Qt::ArrowCursor);
             arrowShown_ = true;
         }

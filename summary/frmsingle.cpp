@@ -668,12 +668,14 @@ void Tfrm_single::tbutsavepdfClick() {
 }
 
 void Tfrm_single::makeDocument(DocumentFormat format) {
-    MakeFormDocument(
-        format, WordApp_, WordTemplates::Summary,
-        DefaultDocumentName(edtname->text(), DocumentForms::Summary),
-        SummaryForm::Unprinted(SummaryValues(*this)),
-        [this](const UnprintedItem& item) { GoToUnprinted(this, rzpg, item); },
-        [this](WordDocument& document) { FillSummaryDocument(*this, document); });
+    MakeFormDocument(format, WordApp_, formDocument(),
+                     [this](const UnprintedItem& item) { GoToUnprinted(this, rzpg, item); });
+}
+
+FormDocument Tfrm_single::formDocument() const {
+    return {WordTemplates::Summary, DefaultDocumentName(edtname->text(), DocumentForms::Summary),
+            SummaryForm::Unprinted(SummaryValues(*this)),
+            [this](WordDocument& document) { FillSummaryDocument(*this, document); }};
 }
 
 void Tfrm_single::dxBursarEdited(int) {

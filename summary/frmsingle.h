@@ -45,6 +45,8 @@ public:
 
     bool isDirty() const { return Dirty; }
     const WordApp& wordApp() const { return WordApp_; }
+    // The summary as "存Word" writes it.
+    FormDocument formDocument() const;
 
 public Q_SLOTS:
     void c_saveClick();

@@ -10,6 +10,7 @@
 #include "SystemInfo.h"
 #include "ToolBarRow.h"
 #include "UiFont.h"
+#include "UnitColleagues.h"
 #include "UnitIntroForm.h"
 #include "UnprintedPlace.h"
 #include "WordDocument.h"
@@ -31,6 +32,7 @@ namespace {
 
 const QString Caption = QStringLiteral("提示信息");
 const QString Table = QStringLiteral("t_cointrod");
+const QString Hint = QStringLiteral("提示：填写现在就职单位的当年度情况");
 // Every one-line box takes at most this many characters.
 constexpr int BoxLength = 26;
 
@@ -97,6 +99,14 @@ std::optional<QString> StoredFigure(int figure, const QString& text) {
     return QString::number(count);
 }
 
+// The text a figure box shows for a stored figure: counts of 0 are left empty.
+QString shownFigure(int figure, const QString& stored) {
+    if (isAmount(figure))
+        return AmountText(stored.toDouble());
+    const qlonglong count = stored.toLongLong();
+    return count == 0 ? QString() : QString::number(count);
+}
+
 QLabel* rightLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -124,6 +134,8 @@ Tfrm_cointrod::Tfrm_cointrod(QWidget* owner)
     } else {
         SetKind(true);
     }
+    if (!RowExists)
+        prefillFromColleague();
 }
 
 Tfrm_cointrod::~Tfrm_cointrod() = default;
@@ -197,10 +209,10 @@ QWidget* Tfrm_cointrod::buildApplicantRows() {
     grid->addWidget(edtdwxz, 0, 5);
     grid->addWidget(rightLabel(QStringLiteral("工作单位："), box), 1, 0);
     grid->addWidget(edtworkdw, 1, 1, 1, 5);
-    auto* hint =
-        Named(new QLabel(QStringLiteral("提示：填写现在就职单位的当年度情况"), box), "lblHint");
-    hint->setStyleSheet(QStringLiteral("color: #c00000;"));
-    grid->addWidget(hint, 2, 1, 1, 5);
+    lblHint = Named(new QLabel(Hint, box), "lblHint");
+    lblHint->setStyleSheet(QStringLiteral("color: #c00000;"));
+    lblHint->setWordWrap(true);
+    grid->addWidget(lblHint, 2, 1, 1, 5);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     grid->setColumnStretch(5, 1);
@@ -301,25 +313,77 @@ void Tfrm_cointrod::LoadIntroduction() {
             RowExists = true;
             try {
                 edtdwxz->setText(rows.FieldByName(QStringLiteral("f_dwxz")).AsString().trimmed());
-                for (int i = 0; i < FigureCount; ++i) {
-                    TField field = rows.FieldByName(figures_[i].column);
-                    if (isAmount(i)) {
-                        figures_[i].edit->setText(AmountText(field.AsFloat()));
-                    } else {
-                        const qint64 count = field.AsInteger();
-                        figures_[i].edit->setText(count == 0 ? QString() : QString::number(count));
-                    }
-                }
-                rdtoffice->setPlainText(
-                    rows.FieldByName(QStringLiteral("f_cointrod")).AsString().trimmed());
-                rdtother->setPlainText(
-                    rows.FieldByName(QStringLiteral("f_other")).AsString().trimmed());
+                showValues(storedValues(rows));
             } catch (const DatabaseError& error) {
                 AskBox(error.message(), ApplicationTitle, BoxFlags::Ok);
             }
         }
     }
     markUnchanged();
+}
+
+QStringList Tfrm_cointrod::storedValues(TCustomRecordSet& row) const {
+    QStringList values;
+    for (int i = 0; i < FigureCount; ++i) {
+        TField field = row.FieldByName(figures_[i].column);
+        if (isAmount(i)) {
+            values << AmountText(field.AsFloat());
+        } else {
+            const qint64 count = field.AsInteger();
+            values << (count == 0 ? QString() : QString::number(count));
+        }
+    }
+    values << row.FieldByName(QStringLiteral("f_cointrod")).AsString().trimmed()
+           << row.FieldByName(QStringLiteral("f_other")).AsString().trimmed();
+    return values;
+}
+
+void Tfrm_cointrod::showValues(const QStringList& values) {
+    for (int i = 0; i < FigureCount; ++i)
+        figures_[i].edit->setText(values.value(i));
+    rdtoffice->setPlainText(values.value(FigureCount));
+    rdtother->setPlainText(values.value(FigureCount + 1));
+}
+
+std::optional<QStringList> Tfrm_cointrod::storedValuesOf(const QString& id) const {
+    TDataPacket packet;
+    if (!OpenQuery(
+            SelectSql(QStringLiteral("*"), Table, QStringLiteral(" and f_id=") + QuotedValue(id)),
+            packet))
+        return std::nullopt;
+    TCustomRecordSet rows;
+    rows.SetData(packet);
+    if (rows.IsEmpty())
+        return std::nullopt;
+    rows.First();
+    try {
+        return storedValues(rows);
+    } catch (const DatabaseError& error) {
+        AskBox(error.message(), ApplicationTitle, BoxFlags::Ok);
+        return std::nullopt;
+    }
+}
+
+void Tfrm_cointrod::prefillFromColleague() {
+    for (const UnitColleagues::Colleague& colleague :
+         UnitColleagues::Colleagues(CurrentId, LoginYear, edtworkdw->text())) {
+        if (!colleague.hasIntroduction)
+            continue;
+        const std::optional<QStringList> values = storedValuesOf(colleague.id);
+        if (!values)
+            continue;
+        showValues(*values);
+        // Shown, not stored: closing asks whether to save it for this applicant.
+        for (const Figure& figure : std::as_const(figures_))
+            figure.edit->setModified(true);
+        rdtoffice->document()->setModified(true);
+        rdtother->document()->setModified(true);
+        lblHint->setText(Hint +
+                         QStringLiteral("。已按同一工作单位%1的单位简介填入（单位性质为本人的），"
+                                        "请核对后保存。")
+                             .arg(colleague.name));
+        return;
+    }
 }
 
 bool Tfrm_cointrod::SaveIntroduction() {
@@ -341,34 +405,70 @@ bool Tfrm_cointrod::SaveIntroduction() {
     values << rdtoffice->toPlainText().trimmed() << rdtother->toPlainText().trimmed()
            << edtdwxz->text().trimmed() << LoginYear;
 
+    QStringList statements{rowStatement(CurrentId, RowExists, values)};
+    constexpr int NatureValue = FigureCount + 2;
+    for (const UnitColleagues::Colleague& colleague : colleaguesToShare(values)) {
+        QStringList theirs = values;
+        theirs[NatureValue] = colleague.unitNature;
+        statements << rowStatement(colleague.id, colleague.hasIntroduction, theirs);
+    }
+
+    std::optional<BusyCursor> busy(std::in_place);
+    QString refusal;
+    if (!ExecSqlList(statements, &refusal)) {
+        busy.reset();
+        return ReportSave({}, refusal, QString(), Caption);
+    }
+    RowExists = true;
+    markUnchanged();
+    lblHint->setText(Hint);
+    return true;
+}
+
+QString Tfrm_cointrod::rowStatement(const QString& id, bool rowExists,
+                                    const QStringList& values) const {
     QStringList columns;
     QStringList literals;
     for (int i = 0; i < values.size(); ++i) {
         columns << (i < FigureCount ? figures_[i].column : TextColumns[i - FigureCount]);
         literals << (i < FigureCount ? BareNumber(values[i]) : QuotedValue(values[i]));
     }
-    const QString applicant = QuotedValue(CurrentId);
-    QString statement;
-    if (RowExists) {
+    if (rowExists) {
         QStringList assignments;
         for (int i = 0; i < columns.size(); ++i)
             assignments << columns[i] + QLatin1Char('=') + literals[i];
-        statement = UpdateSql(Table, assignments.join(QLatin1Char(',')),
-                              QStringLiteral(" and f_id=") + applicant);
-    } else {
-        statement = InsertSql(Table, QStringLiteral("f_id,") + columns.join(QLatin1Char(',')),
-                              applicant + QLatin1Char(',') + literals.join(QLatin1Char(',')));
+        return UpdateSql(Table, assignments.join(QLatin1Char(',')),
+                         QStringLiteral(" and f_id=") + QuotedValue(id));
     }
+    return InsertSql(Table, QStringLiteral("f_id,") + columns.join(QLatin1Char(',')),
+                     QuotedValue(id) + QLatin1Char(',') + literals.join(QLatin1Char(',')));
+}
 
-    std::optional<BusyCursor> busy(std::in_place);
-    QString refusal;
-    if (!ExecSql(statement, &refusal)) {
-        busy.reset();
-        return ReportSave({}, refusal, QString(), Caption);
-    }
-    RowExists = true;
-    markUnchanged();
-    return true;
+QList<UnitColleagues::Colleague> Tfrm_cointrod::colleaguesToShare(const QStringList& values) {
+    if (sharingDeclined_)
+        return {};
+    QList<UnitColleagues::Colleague> colleagues =
+        UnitColleagues::Colleagues(CurrentId, LoginYear, edtworkdw->text());
+    // Colleagues who hold these very figures and texts already are not asked about.
+    QStringList shown;
+    for (int i = 0; i < FigureCount; ++i)
+        shown << shownFigure(i, values[i]);
+    shown << values[FigureCount] << values[FigureCount + 1];
+    // A colleague whose stored row cannot be read is left as it is.
+    colleagues.removeIf([&](const UnitColleagues::Colleague& colleague) {
+        if (!colleague.hasIntroduction)
+            return false;
+        const std::optional<QStringList> stored = storedValuesOf(colleague.id);
+        return !stored || *stored == shown;
+    });
+    if (colleagues.isEmpty())
+        return {};
+    if (AskBox(QStringLiteral("同一工作单位的另外%1人也使用这份单位简介？").arg(colleagues.size()),
+               Caption, BoxFlags::YesNo) == BoxAnswer::Yes)
+        return colleagues;
+    // Asked once: further saves in this window store this applicant's only.
+    sharingDeclined_ = true;
+    return {};
 }
 
 bool Tfrm_cointrod::isChanged() const {
@@ -426,13 +526,16 @@ void Tfrm_cointrod::tbutsavepdfClick() {
 }
 
 void Tfrm_cointrod::makeDocument(DocumentFormat format) {
-    MakeFormDocument(
-        format, wordApp_,
-        companyKind_ ? WordTemplates::CompanyIntroduction : WordTemplates::InstitutionIntroduction,
-        DefaultDocumentName(edtname->text(), DocumentForms::UnitIntroduction),
-        UnitIntroForm::Unprinted({rdtoffice->toPlainText(), rdtother->toPlainText().trimmed()}),
-        [this](const UnprintedItem& item) { GoToUnprinted(this, nullptr, item); },
-        [this](WordDocument& document) { FillUnitDocument(document); });
+    MakeFormDocument(format, wordApp_, formDocument(),
+                     [this](const UnprintedItem& item) { GoToUnprinted(this, nullptr, item); });
+}
+
+FormDocument Tfrm_cointrod::formDocument() {
+    return {companyKind_ ? WordTemplates::CompanyIntroduction
+                         : WordTemplates::InstitutionIntroduction,
+            DefaultDocumentName(edtname->text(), DocumentForms::UnitIntroduction),
+            UnitIntroForm::Unprinted({rdtoffice->toPlainText(), rdtother->toPlainText().trimmed()}),
+            [this](WordDocument& document) { FillUnitDocument(document); }};
 }
 
 void Tfrm_cointrod::c_tolexitClick() {

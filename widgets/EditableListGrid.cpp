@@ -7,6 +7,7 @@
 #include "Statements.h"
 
 #include <QDate>
+#include <algorithm>
 
 namespace {
 
@@ -163,6 +164,26 @@ void EditableListGrid::RenumberRows() {
 
 int EditableListGrid::AddRow() {
     const int row = appendRow();
+    RenumberRows();
+    return row;
+}
+
+QStringList EditableListGrid::RowValues(int row) const {
+    QStringList values;
+    for (int value = 0; value < layout_.values.size(); ++value)
+        values << cellText(row, valueColumn(value));
+    return values;
+}
+
+int EditableListGrid::AddMarkedRow(const QStringList& values) {
+    const int last = rowCount() - 1;
+    const bool lastIsEmpty =
+        last >= 0 && storedIndex(last).isEmpty() && marker(last).isEmpty() &&
+        std::ranges::all_of(RowValues(last), [](const QString& text) { return text.isEmpty(); });
+    const int row = lastIsEmpty ? last : appendRow();
+    for (int value = 0; value < layout_.values.size(); ++value)
+        setCellText(row, valueColumn(value), values.value(value));
+    setCellText(row, markerColumn(), Added);
     RenumberRows();
     return row;
 }

@@ -125,6 +125,12 @@ public:
     void RenumberRows();
     // Appends an empty, unmarked row and renumbers; returns the new row.
     int AddRow();
+    // The visible values of a row, in column order.
+    QStringList RowValues(int row) const;
+    // Adds a row holding the values, marked "A" so that the next save stores it, and
+    // renumbers; an empty last row that is not stored (the design row) takes the values
+    // instead of staying empty above them. Returns the row.
+    int AddMarkedRow(const QStringList& values);
     // Deletes the focused row: its stored row at once from the table (when it has an
     // index), then the row from the grid, then renumbers. When the stored row cannot be
     // deleted the grid keeps the row, one message says why, and the result is false; true

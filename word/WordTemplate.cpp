@@ -34,21 +34,11 @@ QString withExtension(const QString& chosen, const QString& extension) {
     return chosen + extension;
 }
 
-// Writes the filled document to fileName in the chosen format; the PDF through a Word file
-// in a temporary folder.
-void writeDocument(DocumentFormat format, DocxDocument& document, const QString& fileName,
-                   const QString& soffice) {
-    if (format == DocumentFormat::Word) {
-        document.saveAs(fileName);
-        return;
-    }
-    QTemporaryDir work;
-    if (!work.isValid())
-        throw WordError(QStringLiteral("无法建立临时文件夹：%1").arg(work.errorString()));
-    const QString docx =
-        work.filePath(QFileInfo(fileName).completeBaseName() + QStringLiteral(".docx"));
-    document.saveAs(docx);
-    ConvertToPdf(soffice, docx, fileName);
+// The template's full path: the relative name under the program folder.
+QString TemplatePath(const QString& relativeTemplate) {
+    QString relative = relativeTemplate;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return ProgramFile(relative);
 }
 
 // Whether writing to fileName would write over the template: the same text, or, for a file
@@ -62,6 +52,39 @@ bool IsTemplateFile(const QString& templatePath, const QString& fileName) {
 }
 
 } // namespace
+
+void WriteFilledDocument(DocumentFormat format, const QString& relativeTemplate,
+                         const FillRoutine& fill, const QString& fileName, const QString& soffice) {
+    // The template is filled in memory; the file is written under a temporary name beside
+    // its own and takes its name only once complete.
+    std::unique_ptr<DocxDocument> document = DocxDocument::open(TemplatePath(relativeTemplate));
+    fill(*document);
+    if (format == DocumentFormat::Word) {
+        document->saveAs(fileName);
+        return;
+    }
+    // The PDF through a Word file in a temporary folder.
+    QTemporaryDir work;
+    if (!work.isValid())
+        throw WordError(QStringLiteral("无法建立临时文件夹：%1").arg(work.errorString()));
+    const QString docx =
+        work.filePath(QFileInfo(fileName).completeBaseName() + QStringLiteral(".docx"));
+    document->saveAs(docx);
+    ConvertToPdf(soffice, docx, fileName);
+}
+
+QString DocumentWriteFailure(const std::function<void()>& write) {
+    try {
+        write();
+        return {};
+    } catch (const WordError& e) {
+        return e.message();
+    } catch (const ConversionError& e) {
+        return e.message();
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    }
+}
 
 QString WordFileName(const QString& chosen) {
     return withExtension(chosen, QStringLiteral(".DOCX"));
@@ -95,9 +118,7 @@ void MakeDocumentFromTemplate(DocumentFormat format, WordApp& wordApp,
                               const FillRoutine& fill) {
     const bool pdf = format == DocumentFormat::Pdf;
     const QString defaultName = defaultFileName.trimmed();
-    QString relative = relativeTemplate;
-    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString templatePath = ProgramFile(relative);
+    const QString templatePath = TemplatePath(relativeTemplate);
     const QString kind = pdf ? QStringLiteral("PDF") : QStringLiteral("Word");
     if (!QFileInfo(templatePath).isFile()) {
         AskBox(QStringLiteral("找不到模板文件") + templatePath +
@@ -140,14 +161,11 @@ void MakeDocumentFromTemplate(DocumentFormat format, WordApp& wordApp,
 
     // From here on a run replaces whatever document the window showed before.
     wordApp.clear();
-    QString cause;
-    try {
-        // The template is filled in memory and written under a temporary name beside the
-        // chosen file, which takes the chosen name only once it is complete: a failed run
-        // leaves nothing there, and a file the user agreed to overwrite stays as it was.
-        std::unique_ptr<DocxDocument> document = DocxDocument::open(templatePath);
-        fill(*document);
-        writeDocument(format, *document, fileName, soffice);
+    // A failed run leaves nothing under the chosen name, and a file the user agreed to
+    // overwrite stays as it was.
+    const QString cause = DocumentWriteFailure(
+        [&] { WriteFilledDocument(format, relativeTemplate, fill, fileName, soffice); });
+    if (cause.isEmpty()) {
         WriteSetting(SettingsKey, FolderSection, FolderValue, QFileInfo(fileName).absolutePath());
         wordApp.assign(fileName);
         if (!CurrentDocumentViewer().show(fileName)) {
@@ -161,12 +179,6 @@ void MakeDocumentFromTemplate(DocumentFormat format, WordApp& wordApp,
                    Caption, BoxFlags::Ok);
         }
         return;
-    } catch (const WordError& e) {
-        cause = e.message();
-    } catch (const ConversionError& e) {
-        cause = e.message();
-    } catch (const std::exception& e) {
-        cause = QString::fromLocal8Bit(e.what());
     }
     wordApp.clear();
     busy.reset();
@@ -174,19 +186,18 @@ void MakeDocumentFromTemplate(DocumentFormat format, WordApp& wordApp,
            BoxFlags::Ok);
 }
 
-void MakeFormDocument(DocumentFormat format, WordApp& wordApp, const QString& relativeTemplate,
-                      const QString& defaultFileName, const QList<UnprintedItem>& unprinted,
-                      const std::function<void(const UnprintedItem&)>& showPlace,
-                      const FillRoutine& fill) {
+void MakeFormDocument(DocumentFormat format, WordApp& wordApp, const FormDocument& form,
+                      const std::function<void(const UnprintedItem&)>& showPlace) {
     if (format == DocumentFormat::Pdf && FindSoffice().isEmpty()) {
         AskBox(NoSofficeMessage(), Caption, BoxFlags::Ok);
         return;
     }
-    if (!ConfirmUnprinted(unprinted)) {
-        showPlace(unprinted.first());
+    if (!ConfirmUnprinted(form.unprinted)) {
+        showPlace(form.unprinted.first());
         return;
     }
-    MakeDocumentFromTemplate(format, wordApp, relativeTemplate, defaultFileName, fill);
+    MakeDocumentFromTemplate(format, wordApp, form.relativeTemplate, form.defaultFileName,
+                             form.fill);
 }
 
 void ReleaseWord(WordApp& wordApp) {

@@ -56,6 +56,28 @@ QString PdfFileName(const QString& chosen);
 
 enum class DocumentFormat { Word, Pdf };
 
+// One form of the applicant a window shows, ready to be written: its template, the file name
+// "存Word" offers, what it will not print and the window's fill routine (valid while the
+// window lives).
+struct FormDocument {
+    QString relativeTemplate;
+    QString defaultFileName;
+    QList<UnprintedItem> unprinted;
+    FillRoutine fill;
+};
+
+// Runs the writing of a document: the empty text when it succeeded, otherwise the cause in
+// words (what a WordError, a ConversionError or another exception says).
+QString DocumentWriteFailure(const std::function<void()>& write);
+
+// Fills the template (relative to the program folder) and writes the document to fileName
+// in the format, the file taking its name only once it is complete; a PDF is converted with
+// the soffice program given. Raises WordError or ConversionError naming the cause. This is
+// how "存Word" and "存PDF" write, and the forms of several applicants at once.
+void WriteFilledDocument(DocumentFormat format, const QString& relativeTemplate,
+                         const FillRoutine& fill, const QString& fileName,
+                         const QString& soffice = {});
+
 // Runs the whole command. The save dialog starts in the folder the last document was saved
 // in. Nothing happens when the dialog is cancelled; a missing template, refusals and
 // failures are reported through AskBox with the caption "提示信息". The chosen file is
@@ -72,10 +94,8 @@ void MakeWordFromTemplate(WordApp& wordApp, const QString& relativeTemplate,
 // A document window's "存Word" or "存PDF": tells first what the form will not print (and,
 // for a PDF, how to install LibreOffice when it is missing). When the user does not go on,
 // showPlace receives the first such item and nothing is written.
-void MakeFormDocument(DocumentFormat format, WordApp& wordApp, const QString& relativeTemplate,
-                      const QString& defaultFileName, const QList<UnprintedItem>& unprinted,
-                      const std::function<void(const UnprintedItem&)>& showPlace,
-                      const FillRoutine& fill);
+void MakeFormDocument(DocumentFormat format, WordApp& wordApp, const FormDocument& form,
+                      const std::function<void(const UnprintedItem&)>& showPlace);
 
 // The folder the save dialog of the documents starts in: where the last one was saved, else
 // the user's documents folder.

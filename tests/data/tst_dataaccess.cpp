@@ -171,6 +171,7 @@ private Q_SLOTS:
     void lockedDatabaseFailsAfterTimeout();
     void lockReportedOnceWhileItLasts();
     void thousandOperationsLeaveNoConnection();
+    void cancelEndsARunningStatement_data();
     void cancelEndsARunningStatement();
 
 private:
@@ -1021,22 +1022,45 @@ void TestDataAccess::thousandOperationsLeaveNoConnection() {
     QVERIFY2(WarningCatcher::caught().isEmpty(), qPrintable(WarningCatcher::caught().join(u'\n')));
 }
 
+void TestDataAccess::cancelEndsARunningStatement_data() {
+    QTest::addColumn<bool>("onWorker");
+    QTest::newRow("on the thread of the windows") << false;
+    QTest::newRow("on a worker thread") << true;
+}
+
+// The user's cancel ends a statement in the middle, wherever the operation runs; on a worker
+// thread the waiting thread's progress window passes it on.
 void TestDataAccess::cancelEndsARunningStatement() {
+    QFETCH(bool, onWorker);
     // A statement that would count for many seconds; the user cancels at the first look.
     env_->prompter.cancelAfterLooks = 0;
-    TDbConnect connection;
-    OpenLocalDatabase(connection);
-    OperationProgress progress(u"导出"_s, 1);
-    {
-        const EngineProgress cancelInStatements(connection, progress);
-        QVERIFY_THROWS_EXCEPTION(DatabaseError,
-                                 connection.Query(u"with recursive n(x) as (select 1 union all "
-                                                  u"select x+1 from n limit 200000000) "
-                                                  u"select count(*) from n"_s));
-        QVERIFY(progress.wasCancelled());
-    }
-    // Without the cancel the connection goes on as before.
-    QCOMPARE(connection.Query(u"select 1"_s).rows.size(), 1);
+    bool ended = false;
+    bool cancelled = false;
+    bool goesOn = false;
+    const auto count = [&] {
+        TDbConnect connection;
+        OpenLocalDatabase(connection);
+        OperationProgress progress(u"导出"_s, 1);
+        {
+            const EngineProgress cancelInStatements(connection, progress);
+            try {
+                connection.Query(u"with recursive n(x) as (select 1 union all select x+1 from n "
+                                 u"limit 200000000) select count(*) from n"_s);
+            } catch (const DatabaseError&) {
+                ended = true;
+            }
+            cancelled = progress.wasCancelled();
+        }
+        // Without the cancel the connection goes on as before.
+        goesOn = connection.Query(u"select 1"_s).rows.size() == 1;
+    };
+    if (onWorker)
+        RunOnWorkerThread(count);
+    else
+        count();
+    QVERIFY(ended);
+    QVERIFY(cancelled);
+    QVERIFY(goesOn);
 }
 
 QTEST_GUILESS_MAIN(TestDataAccess)

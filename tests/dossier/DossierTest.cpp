@@ -118,10 +118,18 @@ void choose(QComboBox* combo, const QString& text) {
 
 // Fills a dossier that passes the admission rules: the required fields, a graduation
 // date (which satisfies the education rule but is not stored), a pass certificate that
-// agrees with the score, and a complete representative work.
-void fillValidDossier(Tfrm_grzl& window, const QString& name, const QString& card) {
-    for (const auto& [field, text] : ValidDossierTexts(name, card))
-        find<QLineEdit>(window, field)->setText(text);
+// agrees with the score, and a complete representative work. Without the employer, the
+// work unit, address, postal code and office telephone shown are left as they are.
+enum class Employer { Typed, Kept };
+void fillValidDossier(Tfrm_grzl& window, const QString& name, const QString& card,
+                      Employer employer = Employer::Typed) {
+    const QStringList employerBoxes = {QStringLiteral("edtworkdw"), QStringLiteral("edtaddress"),
+                                       QStringLiteral("edtpostalcode"),
+                                       QStringLiteral("edttelephone")};
+    for (const auto& [field, text] : ValidDossierTexts(name, card)) {
+        if (employer == Employer::Typed || !employerBoxes.contains(QLatin1String(field)))
+            find<QLineEdit>(window, field)->setText(text);
+    }
     for (const auto& [field, date] : ValidDossierDates())
         find<QDateEdit>(window, field)->setDate(date);
     find<FlatGrid>(window, "dtlXL1")
@@ -168,6 +176,7 @@ private Q_SLOTS:
     void worksDateRuleStopsOneGrid();
     void deleteWorksRowAtOnce();
     void twoApplicantsCreatedWithNew();
+    void newDossierKeepingTheEmployer();
     void leavingWithUnsavedChanges_data();
     void leavingWithUnsavedChanges();
     void movingToAnotherApplicantAsks();
@@ -1140,6 +1149,68 @@ void DossierTest::twoApplicantsCreatedWithNew() {
     find<QToolButton>(window, "c_tolML")->click();
     QCOMPARE(find<QLineEdit>(window, "edtname")->text(), QStringLiteral("张三"));
     QCOMPARE(fixture.env.prompter.messages.size(), 1);
+}
+
+// 复制单位信息新增: a colleague's new dossier keeps the employer of the one shown and
+// nothing personal; saved, it stores that employer.
+void DossierTest::newDossierKeepingTheEmployer() {
+    Fixture fixture;
+    const QString first = QStringLiteral("350102198001011233");
+    storeApplicant(1, QStringLiteral("张三"), first, QStringLiteral("f_bm,f_dwxz,f_sex,F_oldzc"),
+                   {QStringLiteral("省教育厅职改办"), QStringLiteral("02"), QStringLiteral("女"),
+                    QStringLiteral("经济师")});
+    storeEducation(1);
+    Tfrm_grzl window;
+    const QList<const char*> employerControls = {"cmbarea",       "cmbdwlb",      "cmbDept",
+                                                 "acmbDwxz",      "edtworkdw",    "edtaddress",
+                                                 "edtpostalcode", "edttelephone", "cmbXdwjb"};
+    const auto employer = [&] {
+        QStringList texts;
+        for (const char* name : employerControls) {
+            if (auto* combo = window.findChild<QComboBox*>(QLatin1String(name)))
+                texts << combo->currentText();
+            else
+                texts << find<QLineEdit>(window, name)->text();
+        }
+        return texts;
+    };
+    const QStringList shown = employer();
+    QCOMPARE(shown.mid(1, 3),
+             (QStringList{QStringLiteral("事业单位"), QStringLiteral("省教育厅职改办"),
+                          QStringLiteral("事业单位")}));
+    const QString firstId = CurrentId;
+
+    QCOMPARE(find<QAction>(window, "actaddnewunit")->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    find<QToolButton>(window, "c_tolnewunit")->click();
+    QCOMPARE(window.saveMode(), 0);
+    QVERIFY(CurrentId.isEmpty());
+    QCOMPARE(employer(), shown);
+    for (const char* personal : {"edtname", "edtcard", "edthandset", "edtNowBus", "edtzccode",
+                                 "edtKSHGZH", "edtkjhao", "edtresult", "edt_Kjal"})
+        QVERIFY2(find<QLineEdit>(window, personal)->text().isEmpty(), personal);
+    for (const char* date : {"dtpworktime", "dtpbustime", "dtpkjtime"})
+        QVERIFY2(find<QDateEdit>(window, date)->text().isEmpty(), date);
+    QCOMPARE(find<QComboBox>(window, "cmbsex")->currentText(), QStringLiteral("男"));
+    QCOMPARE(find<QComboBox>(window, "cmbOldZC")->currentIndex(), -1);
+    QCOMPARE(find<FlatGrid>(window, "dtlDBZ")->cellText(0, Works::Title), QString());
+    QCOMPARE(find<FlatGrid>(window, "dtlXL1")->cellText(3, Level::School), QString());
+    QVERIFY(!window.isModified());
+    QVERIFY(fixture.env.prompter.messages.isEmpty());
+
+    // The colleague's own data, typed as usual, is stored with the first one's employer.
+    const QString second = QStringLiteral("350102198506121235");
+    fillValidDossier(window, QStringLiteral("李四"), second, Employer::Kept);
+    find<QAction>(window, "actsave")->trigger();
+    QVERIFY(fixture.env.prompter.messages.isEmpty());
+    const QString columns = QStringLiteral("f_area,f_dwlb,f_bm,f_dwxz,f_workdw,f_address,"
+                                           "f_postalcode,f_telephone,f_dwjb");
+    DirectDatabase db;
+    QCOMPARE(
+        db.rows(QStringLiteral("select %1 from t_grzl where f_id=?").arg(columns), {CurrentId}),
+        db.rows(QStringLiteral("select %1 from t_grzl where f_id=?").arg(columns), {firstId}));
+    QCOMPARE(db.value(QStringLiteral("select f_name from t_grzl where f_id=?"), {CurrentId}),
+             QVariant(QStringLiteral("李四")));
 }
 
 void DossierTest::leavingWithUnsavedChanges_data() {

@@ -4,6 +4,7 @@
 
 #include "EditableListGrid.h"
 #include "GridInput.h"
+#include "ModalDriver.h"
 #include "SystemInfo.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -13,7 +14,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -50,6 +53,35 @@ QStringList sequence(const EditableListGrid& list) {
     for (int row = 0; row < list.rowCount(); ++row)
         numbers << list.cellText(row, list.sequenceColumn());
     return numbers;
+}
+
+// The proposals the "从已填资料导入" window lists: origin and value cells of each row.
+QList<QStringList> proposalRows(QDialog* chooser) {
+    auto* list = Child<QTableWidget>(chooser, u"lstproposal"_s);
+    QList<QStringList> shown;
+    for (int row = 0; row < list->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < list->columnCount(); ++column)
+            cells << list->item(row, column)->text();
+        shown << cells;
+    }
+    return shown;
+}
+
+// Opens "从已填资料导入" on the page, records what it proposes, ticks the rows given and
+// presses "导入" (or "取消" when none are given).
+QList<QStringList> prefill(Tfrm_ps& window, int page, const QList<int>& tick) {
+    showPage(window, page);
+    QList<QStringList> shown;
+    WhenModalShown([&](QDialog* chooser) {
+        shown = proposalRows(chooser);
+        auto* list = Child<QTableWidget>(chooser, u"lstproposal"_s);
+        for (int row : tick)
+            list->item(row, 0)->setCheckState(Qt::Checked);
+        Child<QPushButton>(chooser, tick.isEmpty() ? u"butcancel"_s : u"butok"_s)->click();
+    });
+    click(window, u"tbutprefill"_s);
+    return shown;
 }
 
 } // namespace
@@ -373,6 +405,101 @@ private Q_SLOTS:
         QTest::keyClick(editor, Qt::Key_Tab);
         QCOMPARE(list->cellText(0, memo), u"Led the project"_s);
         QCOMPARE(list->marker(0), EditableListGrid::Added);
+    }
+
+    // The papers sheet proposes the dossier's works that it does not hold yet; the ticked
+    // ones become rows marked "A", stored by the next save and not proposed again.
+    void prefillPapersFromTheDossier() {
+        DirectDatabase db;
+        const auto work = [&db](int index, const char* kind, const QString& title,
+                                const QString& place) {
+            QVERIFY(db.exec(
+                u"insert into t_art(f_id,f_year,f_index,f_bj,f_subject,"
+                u"f_publication,f_subcn,f_pubtime,f_place) "
+                u"values(?,?,?,?,?,'<<福建财会研究>>','CN35-1001',?,?)"_s,
+                {Applicant, Year, index, QString::fromLatin1(kind), title, u"20230415"_s, place}));
+        };
+        work(6, "1", u"代表作论文"_s, u"第一作者"_s);
+        work(7, "2", u"已登记的文章"_s, u"独著"_s);
+        work(8, "3", u"一本专著"_s, u"独著"_s);
+        work(9, "2", u" 代表作论文 "_s, u"独著"_s); // the same work entered twice
+        QVERIFY(db.exec(u"insert into t_lwjl(f_id,f_year,f_index,f_date,f_nrty,f_jlqk,f_place) "
+                        u"values(?,?,6,'20220101','已登记的文章','某刊','独著')"_s,
+                        {Applicant, Year}));
+
+        Tfrm_ps window;
+        EditableListGrid* papers = grid(window, u"dxsubject"_s);
+        const QList<QStringList> shown = prefill(window, SheetKinds::Papers, {0});
+        QCOMPARE(shown, (QList<QStringList>{{u"代表作"_s, u"2023-04-15"_s, u"代表作论文"_s,
+                                             u"<<福建财会研究>> CN35-1001"_s, u"合著"_s},
+                                            {u"专著"_s, u"2023-04-15"_s, u"一本专著"_s,
+                                             u"<<福建财会研究>> CN35-1001"_s, u"独著"_s}}));
+        QCOMPARE(papers->rowCount(), 2);
+        QCOMPARE(papers->marker(1), u"A"_s);
+        QCOMPARE(papers->RowValues(1), shown.at(0).mid(1));
+        QCOMPARE(sequence(*papers), (QStringList{u"1"_s, u"2"_s}));
+        QCOMPARE(db.count(u"t_lwjl"_s), 1); // stored only by the save
+
+        click(window, u"c_save"_s);
+        QCOMPARE(rows(u"select f_date,f_nrty,f_jlqk,f_place from t_lwjl where f_id=? "
+                      u"order by f_index"_s)
+                     .last(),
+                 (QVariantList{u"20230415"_s, u"代表作论文"_s, u"<<福建财会研究>> CN35-1001"_s,
+                               u"合著"_s}));
+        QVERIFY(papers->marker(1).isEmpty());
+
+        // Only the book is left; cancelling adds nothing.
+        QCOMPARE(prefill(window, SheetKinds::Papers, {}).size(), 1);
+        QCOMPARE(papers->rowCount(), 2);
+        QVERIFY(!window.Changed());
+    }
+
+    // The other sheets with a source, and the one empty design row taking the first row.
+    void prefillOtherSheets_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QStringList>("proposal");
+        QTest::newRow("awards into achievements")
+            << SheetKinds::AfterPostOne
+            << QStringList{u"专业获奖"_s,         u""_s, u""_s,
+                           u"省先进会计工作者"_s, u""_s, u"2021年 省财政厅 一等"_s};
+        QTest::newRow("education into study")
+            << SheetKinds::Study
+            << QStringList{u"学历"_s, u""_s, u"1998-07-01"_s, u"会计 本科"_s, u"某大学"_s, u""_s};
+    }
+    void prefillOtherSheets() {
+        QFETCH(int, page);
+        QFETCH(QStringList, proposal);
+        DirectDatabase db;
+        QVERIFY(db.exec(u"insert into t_award(f_id,f_year,f_index,f_xmm,f_hjtime,f_place) "
+                        u"values(?,?,6,' 省先进会计工作者','2021年 省财政厅','一等')"_s,
+                        {Applicant, Year}));
+        QVERIFY(
+            db.exec(u"insert into t_edu(f_id,f_year,f_index,f_edutime,f_eduschool,"
+                    u"f_specialty,f_edulevel) values(?,?,1,'19980701','某大学','会计','本科')"_s,
+                    {Applicant, Year}));
+        Tfrm_ps window;
+        const QList<QStringList> shown = prefill(window, page, {0});
+        QCOMPARE(shown, QList<QStringList>{proposal});
+        const auto* sheet = window.sheet(page)->widget();
+        const auto* list = static_cast<const EditableListGrid*>(sheet);
+        QCOMPARE(list->rowCount(), 1);
+        QCOMPARE(list->marker(0), u"A"_s);
+        QCOMPARE(list->RowValues(0), proposal.mid(1));
+        QVERIFY(window.Changed());
+    }
+
+    // A sheet without a source has no command; nothing new to propose is said in words.
+    void prefillWithoutProposals() {
+        Tfrm_ps window;
+        showPage(window, SheetKinds::Examinations);
+        QVERIFY(!window.findChild<QToolButton*>(u"tbutprefill"_s)->isEnabled());
+        showPage(window, SheetKinds::Papers);
+        QVERIFY(window.findChild<QToolButton*>(u"tbutprefill"_s)->isEnabled());
+        click(window, u"tbutprefill"_s);
+        QCOMPARE(env->prompter.messages.size(), 1);
+        QVERIFY(env->prompter.messages.first().text.contains(u"没有"_s));
+        QCOMPARE(grid(window, u"dxsubject"_s)->rowCount(), 1);
+        QVERIFY(!window.Changed());
     }
 
 private:

@@ -4,10 +4,12 @@
 // backup, and the round trip of a complete dossier through export and import.
 
 #include "AdoDbCustom.h"
+#include "ApplicantTables.h"
 #include "ExportFixture.h"
 #include "Helpers.h"
 #include "ImportPreview.h"
 #include "ModalDriver.h"
+#include "OperationProgress.h"
 #include "OutsideFile.h"
 #include "RecordSetCustom.h"
 #include "SubmissionExport.h"
@@ -16,6 +18,7 @@
 #include "TestDatabase.h"
 #include "frmdataoutorin.h"
 
+#include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -172,6 +175,8 @@ private Q_SLOTS:
     void fileButton();
     void refusedFiles_data();
     void refusedFiles();
+    void digestComparesRows_data();
+    void digestComparesRows();
     void statesAgainstLocal();
     void mergeTakesOnlyChosen();
     void failureLeavesLocalAsItWas_data();
@@ -179,10 +184,12 @@ private Q_SLOTS:
     void previewChoices();
     void importThroughPreview();
     void roundTripOfCompleteDossier();
+    void photographTravelsWithTheChoice();
     void hostileFiles_data();
     void hostileFiles();
     void runawayStatementIsEnded();
     void runawayViewThroughWindow();
+    void cancelledMergeWritesNothing_data();
     void cancelledMergeWritesNothing();
     void staleBackupsRemoved();
     void mergeEqualsPlainStatements();
@@ -217,6 +224,7 @@ void ImportTest::windowSetUp() {
         QVERIFY(Child<QListWidget>(window.get(), name)->isHidden());
     for (const QString& name : {u"butallselect"_s, u"butnoall"_s})
         QVERIFY(Child<QPushButton>(window.get(), name)->isHidden());
+    QVERIFY(Child<QCheckBox>(window.get(), u"chkphoto"_s)->isHidden());
     QVERIFY2(window->height() < exportWindow.height() - 100,
              qPrintable(u"%1 %2"_s.arg(window->height()).arg(exportWindow.height())));
     QCOMPARE(window->width(), exportWindow.width());
@@ -350,6 +358,42 @@ void ImportTest::refusedFiles() {
     QCOMPARE(fileHash(path), fileBefore);
     QCOMPARE(QDir(QFileInfo(SystemInfo.DbPath).path()).entryList(QDir::Files),
              QStringList{QFileInfo(SystemInfo.DbPath).fileName()});
+}
+
+void ImportTest::digestComparesRows_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("integer and real of one value")
+        << u"values (1,'a')"_s << u"values (1.0,'a')"_s << true;
+    QTest::newRow("rows in another order") << u"values (1),(2)"_s << u"values (2),(1)"_s << true;
+    QTest::newRow("number and its text") << u"values (1)"_s << u"values ('1')"_s << false;
+    QTest::newRow("text and its bytes") << u"values ('a')"_s << u"values (x'61')"_s << false;
+    QTest::newRow("null and empty text") << u"values (null)"_s << u"values ('')"_s << false;
+    QTest::newRow("letter case") << u"values ('A')"_s << u"values ('a')"_s << false;
+    QTest::newRow("text moved between columns")
+        << u"values ('ab','c')"_s << u"values ('a','bc')"_s << false;
+    QTest::newRow("zero byte within a text")
+        << u"values (cast(x'610062' as text))"_s << u"values ('a')"_s << false;
+    QTest::newRow("numbers apart in the last digit")
+        << u"values (0.1+0.2)"_s << u"values (0.3)"_s << false;
+    QTest::newRow("one row twice") << u"values (1)"_s << u"values (1),(1)"_s << false;
+}
+
+// An applicant's rows of a table reduce to one digest: equal for the same rows in any order
+// and for numbers of one value, apart for anything else.
+void ImportTest::digestComparesRows() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, same);
+    ExportFixture fixture;
+    SqliteReader reader(SystemInfo.DbPath, SqliteReader::Origin::Own);
+    const auto digestOf = [&](const QString& rows) {
+        ApplicantTables::Digest digest;
+        reader.forEachRow(rows, {}, [&](const StoredRow& row) { digest.add(row); });
+        return digest;
+    };
+    QCOMPARE(digestOf(first) == digestOf(second), same);
 }
 
 // Each applicant of the file is set against the local database: by identifier first,
@@ -591,6 +635,101 @@ void ImportTest::roundTripOfCompleteDossier() {
     }
 }
 
+// 包含照片 in the export window: the file made with it carries the photographs and the import
+// takes them, keeping a local photograph where the file has none; the file made without it
+// holds exactly what the plain export writes, no photograph.
+void ImportTest::photographTravelsWithTheChoice() {
+    ExportFixture fixture;
+    const QStringList names = {u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s};
+    const QList<QVariant> photos = {QByteArray("\xff\xd8 A\0", 5), QByteArray("\xff\xd8 B", 4),
+                                    QVariant(QString()), QByteArray("\xff\xd8 D", 4)}; // 丙: none
+    QStringList ids;
+    {
+        DirectDatabase db;
+        for (int n = 1; n <= 4; ++n) {
+            fixture.addDossier(id(n), Year, names.at(n - 1));
+            setCard(db, id(n), u"3501%1"_s.arg(n));
+            QVERIFY(db.exec(u"update t_grzlother set f_img=? where f_id=?"_s,
+                            {photos.at(n - 1), id(n)}));
+            ids.append(id(n));
+        }
+    }
+    const auto exportThroughWindow = [&](bool withPhotographs, const QString& folder) {
+        QVERIFY(QDir().mkpath(folder));
+        WriteSetting(SettingsKey, Section, u"Outpath"_s, folder);
+        LoginYear = Year;
+        WindowMode = WindowModes::Export;
+        Tfrm_dataoutOrin window;
+        auto* choice = Child<QCheckBox>(&window, u"chkphoto"_s);
+        QCOMPARE(choice->text(), u"包含照片（仅用于本单位电脑之间转移）"_s);
+        QVERIFY(!choice->isChecked());
+        choice->setChecked(withPhotographs);
+        fixture.env.prompter.answers.clear();
+        fixture.env.prompter.answers.enqueue(BoxAnswer::Yes); // to go on if incomplete
+        QTest::mouseClick(Child<QToolButton>(&window, u"c_dataout"_s), Qt::LeftButton);
+        QVERIFY2(fixture.env.prompter.texts().last().startsWith(u"数据导出成功!"_s),
+                 qPrintable(fixture.env.prompter.texts().join(u'|')));
+    };
+    const QString plainFolder = fixture.chosenFolder() + u"/plain"_s;
+    const QString photoFolder = fixture.chosenFolder() + u"/photos"_s;
+    exportThroughWindow(false, plainFolder);
+    exportThroughWindow(true, photoFolder);
+    const QString fileName = SubmissionExport::SubmissionFileName(u"丁(35014)"_s, 4) + u".mdb"_s;
+    const QString plain = plainFolder + u"/数据上报/"_s + fileName;
+    const QString carried = photoFolder + u"/数据上报/"_s + fileName;
+
+    // Without the choice: what the plain export writes; with it: the same and the photographs.
+    const QList<QVariantList> exported = contents(exportFile(fixture, ids, u"丁(35014)"_s));
+    QCOMPARE(contents(plain), exported);
+    const QString photoTable = u"select f_id,f_img from t_grzlother order by f_id"_s;
+    QCOMPARE(DirectDatabase(carried).rows(photoTable),
+             (QList<QVariantList>{
+                 {id(1), photos[0]}, {id(2), photos[1]}, {id(3), photos[2]}, {id(4), photos[3]}}));
+    const QString stripped = fixture.chosenFolder() + u"/stripped.mdb"_s;
+    QVERIFY(QFile::copy(carried, stripped));
+    QVERIFY(DirectDatabase(stripped).exec(u"update t_grzlother set f_img=null"_s));
+    QCOMPARE(contents(stripped), exported);
+
+    // Locally 甲 got another photograph and 丙 one of its own; 丁 is gone.
+    const QByteArray local3("\xff\xd8 C", 4);
+    {
+        DirectDatabase db;
+        QVERIFY(db.exec(u"update t_grzlother set f_img=? where f_id=?"_s,
+                        {QByteArray("\xff\xd8 A2", 5), id(1)}));
+        QVERIFY(db.exec(u"update t_grzlother set f_img=? where f_id=?"_s, {local3, id(3)}));
+        for (const auto& table : SubmissionExport::CopyLists())
+            QVERIFY(db.exec(u"delete from %1 where f_id=?"_s.arg(table.name), {id(4)}));
+    }
+    // Only another photograph makes an applicant differ; a file without one keeps the local.
+    const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(carried, Year);
+    QCOMPARE(reading.refusal, QString());
+    const Candidate& changed = candidateFor(reading.candidates, id(1));
+    QCOMPARE(changed.state, State::Differs);
+    QCOMPARE(SubmissionImport::StateText(changed), u"与本地不同：照片"_s);
+    QCOMPARE(candidateFor(reading.candidates, id(2)).state, State::Identical);
+    QCOMPARE(candidateFor(reading.candidates, id(3)).state, State::Identical);
+    QCOMPARE(candidateFor(reading.candidates, id(4)).state, State::New);
+    QCOMPARE(candidateFor(SubmissionImport::ReadSubmission(plain, Year).candidates, id(1)).state,
+             State::Identical);
+
+    std::unique_ptr<Tfrm_dataoutOrin> window;
+    openImportWindow(window);
+    fixture.env.prompter.messages.clear();
+    WhenModalShown([](QDialog* dialog) {
+        QAbstractItemModel* grid = previewGrid(dialog)->model();
+        for (int row = 0; row < grid->rowCount(); ++row)
+            grid->setData(grid->index(row, ImportPreviewModel::Take), Qt::Checked,
+                          Qt::CheckStateRole);
+        QTest::mouseClick(Child<QPushButton>(dialog, u"butimport"_s), Qt::LeftButton);
+    });
+    importThroughWindow(*window, carried);
+    QVERIFY2(fixture.env.prompter.texts().value(0).startsWith(u"数据导入成功!\n新增1人，替换1人"_s),
+             qPrintable(fixture.env.prompter.texts().join(u'|')));
+    QCOMPARE(DirectDatabase().rows(photoTable),
+             (QList<QVariantList>{
+                 {id(1), photos[0]}, {id(2), photos[1]}, {id(3), local3}, {id(4), photos[3]}}));
+}
+
 void ImportTest::hostileFiles_data() {
     QTest::addColumn<QStringList>("statements"); // run on a valid export of applicant 1
     QTest::addColumn<QString>("refusal");        // what the refusal says; empty: imported exactly
@@ -661,6 +800,20 @@ void ImportTest::hostileFiles_data() {
         << QString();
     QTest::newRow("write-ahead log mode") << QStringList{u"pragma journal_mode=wal"_s} << QString();
     QTest::newRow("2 GB sparse file") << QStringList{u"sparse"_s} << QString();
+    QTest::newRow("photograph as text") << QStringList{u"update t_grzlother set f_img='照片'"_s}
+                                        << u"表t_grzlother中的f_img不是照片"_s;
+    QTest::newRow("photograph as a number")
+        << QStringList{u"update t_grzlother set f_img=12"_s} << u"表t_grzlother中的f_img不是照片"_s;
+    QTest::newRow("photograph over the limit")
+        << QStringList{u"update t_grzlother set f_img=zeroblob(%1)"_s.arg(
+               SubmissionExport::PhotoLimit + 1)}
+        << u"的照片太大"_s;
+    QTest::newRow("computed photograph column")
+        << QStringList{u"alter table t_grzlother drop column f_img"_s,
+                       u"alter table t_grzlother add column f_img blob as (zeroblob(9))"_s}
+        << u"表t_grzlother中的f_img是计算出来的字段"_s;
+    QTest::newRow("no photograph column")
+        << QStringList{u"alter table t_grzlother drop column f_img"_s} << QString();
 }
 
 // Files made hostile with the engine itself: each is refused with its reason before
@@ -723,10 +876,10 @@ void ImportTest::runawayStatementIsEnded() {
     } catch (const DatabaseError& error) {
         QVERIFY2(error.message().contains(u"超出了限制"_s), qPrintable(error.message()));
     }
-    WorkProgress progress;
-    progress.cancel();
+    fixture.env.prompter.cancelAfterLooks = 0;
+    OperationProgress progress(u"读取导入文件"_s, 1);
     SqliteReader cancelled(file, SqliteReader::Origin::Outside, {}, &progress);
-    QVERIFY_THROWS_EXCEPTION(WorkCancelled, cancelled.rows(endless));
+    QVERIFY_THROWS_EXCEPTION(OperationCancelled, cancelled.rows(endless));
 }
 
 // The view that would never end is refused at once through the window, and the window
@@ -763,17 +916,27 @@ void ImportTest::runawayViewThroughWindow() {
              qPrintable(fixture.env.prompter.texts().last()));
 }
 
+void ImportTest::cancelledMergeWritesNothing_data() {
+    QTest::addColumn<int>("afterSteps");
+    QTest::newRow("before the backup") << 1;
+    QTest::newRow("amid the tables") << 5;
+    QTest::newRow("before the commit") << 17;
+}
+
 // Cancelled before its commit, the merge leaves the local database as it was and no backup.
 void ImportTest::cancelledMergeWritesNothing() {
+    QFETCH(int, afterSteps);
     ExportFixture fixture;
     const QString file = mixedFile(fixture);
     const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
     const QList<QVariantList> before = contents(SystemInfo.DbPath);
-    WorkProgress progress;
-    progress.cancel();
+    fixture.env.prompter.progressSteps.clear();
+    fixture.env.prompter.cancelAfterSteps = afterSteps;
     QVERIFY_THROWS_EXCEPTION(
-        WorkCancelled,
-        SubmissionImport::Merge(reading, QList<bool>(reading.candidates.size(), true), &progress));
+        OperationCancelled,
+        SubmissionImport::Merge(reading, QList<bool>(reading.candidates.size(), true)));
+    QCOMPARE(fixture.env.prompter.progressSteps.size(), afterSteps);
+    QCOMPARE(fixture.env.prompter.progressSteps.last().total, 16);
     QCOMPARE(contents(SystemInfo.DbPath), before);
     QCOMPARE(QDir(QFileInfo(SystemInfo.DbPath).path()).entryList(QDir::Files),
              QStringList{QFileInfo(SystemInfo.DbPath).fileName()});

@@ -1,18 +1,26 @@
 // The data window in its export modes and the folder picker it opens, driven as a user
 // drives them: the list and its ticks, the path, the export button and its messages.
 
+#include "DocxDocument.h"
 #include "ExportFixture.h"
+#include "FormBatch.h"
 #include "Helpers.h"
 #include "ModalDriver.h"
+#include "PdfConversion.h"
 #include "SystemInfo.h"
 #include "TestDatabase.h"
+#include "WordTemplate.h"
 #include "WorkWindows.h"
+#include "frmcointrod.h"
 #include "frmdataoutorin.h"
 #include "frmgrzl.h"
 #include "frmpath.h"
+#include "frmps.h"
+#include "frmsingle.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
@@ -78,6 +86,74 @@ void browseTo(Tfrm_path* picker, const QString& folder) {
     tree->setCurrentIndex(index);
 }
 
+// The form templates in the program folder, as the build lays them out; no LibreOffice, so
+// the forms are written as Word files only.
+void installTemplates(const ExportFixture& fixture) {
+    const QString target = fixture.env.programFolder() + u"ModeData/"_s;
+    QVERIFY(QDir().mkpath(target));
+    for (const char* name : {"single.docx", "zyps.docx", "cointrod0.docx", "cointrod1.docx"}) {
+        const QString file = QString::fromLatin1(name);
+        QVERIFY(QFile::copy(TestEnvironment::sourceDir() + u"/runtime/ModeData/"_s + file,
+                            target + file));
+    }
+    SetSofficeProgram(QString());
+}
+
+// Presses "生成表格" in the export window with every applicant ticked, choosing the folder.
+void generateForms(ExportFixture& fixture, const QString& folder) {
+    LoginYear = u"2005"_s;
+    WindowMode = WindowModes::Export;
+    Tfrm_dataoutOrin window;
+    fixture.env.prompter.folderNames.enqueue(folder);
+    QTest::mouseClick(Child<QToolButton>(&window, u"butforms"_s), Qt::LeftButton);
+}
+
+// Every file below the folder, relative to it, sorted.
+QStringList filesBelow(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QByteArray contentOf(const QString& file) {
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+// The document "存Word" of the window writes for the applicant, by the file name it offers.
+template <class Window>
+QByteArray savedByTheWindow(ExportFixture& fixture, const QString& applicant, quint8 mode,
+                            const QString& folder) {
+    CurrentId = applicant;
+    WindowMode = mode;
+    Window window;
+    const QString file = folder + u'/' + window.formDocument().defaultFileName;
+    fixture.env.prompter.saveFileNames.enqueue(file);
+    // Go on past what will not be printed.
+    fixture.env.prompter.answers.clear();
+    fixture.env.prompter.answers.enqueue(BoxAnswer::Yes);
+    Child<QToolButton>(&window, u"tbutsaveas"_s)->click();
+    Child<QToolButton>(&window, u"c_tolexit"_s)->click();
+    return contentOf(WordFileName(file));
+}
+
+const QStringList Names = {u"张三"_s, u"李四"_s, u"王五"_s};
+const QStringList FormFiles = {u"%1/%1_个人情况表.DOCX"_s, u"%1/%1_评审表.DOCX"_s,
+                               u"%1/%1_单位简介.DOCX"_s};
+
+// The three forms of each applicant and the further files given, sorted.
+QStringList formFilesOf(const QStringList& names, QStringList further = {}) {
+    for (const QString& name : names) {
+        for (const QString& form : FormFiles)
+            further << form.arg(name);
+    }
+    further.sort();
+    return further;
+}
+
 } // namespace
 
 class DataWindowTest : public QObject {
@@ -105,7 +181,101 @@ private Q_SLOTS:
     void pickerStoresByMode();
     void pickerIgnoresMissingFolder();
     void pickerTakesATypedPath();
+    void formsOfThreeApplicants();
+    void formsCancelledLeaveWholeFiles();
+    void formsOfAFailingApplicant();
+    void formsWithPdfs();
 };
+
+// Each ticked applicant gets a folder with the three forms under the names "存Word" offers,
+// byte for byte the documents "存Word" writes; one list tells what was written. A second run
+// asks before it overwrites.
+void DataWindowTest::formsOfThreeApplicants() {
+    ExportFixture fixture;
+    addApplicants(fixture);
+    installTemplates(fixture);
+    const QString folder = fixture.chosenFolder() + u"/表格"_s;
+    generateForms(fixture, folder);
+
+    QCOMPARE(filesBelow(folder), formFilesOf(Names));
+    const QString report = fixture.env.prompter.texts().constLast();
+    QVERIFY2(report.startsWith(u"生成表格完成。"_s), qPrintable(report));
+    for (const QString& name : Names)
+        QVERIFY(report.contains(name + u"："_s + name + u"_个人情况表.DOCX、"_s));
+    QVERIFY(!report.contains(u"未能生成"_s));
+    QCOMPARE(fixture.env.prompter.progressSteps.size(), 9);
+    QCOMPARE(fixture.env.prompter.progressSteps.constLast().text, u"第9/9份  王五：单位简介"_s);
+
+    const QString byHand = fixture.chosenFolder() + u"/存Word"_s;
+    QVERIFY(QDir().mkpath(byHand));
+    for (int n = 1; n <= 3; ++n) {
+        const QString name = Names.at(n == 1 ? 2 : n - 2); // id 1 王五, 2 张三, 3 李四
+        const QByteArray summary =
+            savedByTheWindow<Tfrm_single>(fixture, id(n), WindowModes::Summary, byHand);
+        const QByteArray evaluation =
+            savedByTheWindow<Tfrm_ps>(fixture, id(n), WindowModes::Evaluation, byHand);
+        UnitIntroHandover = UnitIntroHandoverFor(u"公司"_s, QString());
+        const QByteArray unit =
+            savedByTheWindow<Tfrm_cointrod>(fixture, id(n), WindowModes::UnitIntro, byHand);
+        QVERIFY(!summary.isEmpty() && !evaluation.isEmpty() && !unit.isEmpty());
+        QCOMPARE(contentOf(folder + u'/' + FormFiles.at(0).arg(name)), summary);
+        QCOMPARE(contentOf(folder + u'/' + FormFiles.at(1).arg(name)), evaluation);
+        QCOMPARE(contentOf(folder + u'/' + FormFiles.at(2).arg(name)), unit);
+    }
+
+    // Once more into the same folder: one question, and No leaves every file as it was.
+    fixture.env.prompter.messages.clear();
+    fixture.env.prompter.answers.clear();
+    fixture.env.prompter.answers.enqueue(BoxAnswer::No);
+    QFile::resize(folder + u'/' + FormFiles.at(1).arg(Names.at(0)), 10);
+    generateForms(fixture, folder);
+    QCOMPARE(fixture.env.prompter.texts(),
+             QStringList{u"所选文件夹中已有9个同名文件，是否覆盖？"_s});
+    QCOMPARE(QFileInfo(folder + u'/' + FormFiles.at(1).arg(Names.at(0))).size(), 10);
+}
+
+// "取消" in the middle of the second applicant: the forms written so far are whole, nothing
+// else is left behind, and the list says the run was cancelled.
+void DataWindowTest::formsCancelledLeaveWholeFiles() {
+    ExportFixture fixture;
+    addApplicants(fixture);
+    installTemplates(fixture);
+    const QString folder = fixture.chosenFolder() + u"/表格"_s;
+    fixture.env.prompter.cancelAfterSteps = 5;
+    generateForms(fixture, folder);
+
+    const QStringList expected = formFilesOf({u"张三"_s}, {FormFiles.at(0).arg(u"李四"_s)});
+    QCOMPARE(filesBelow(folder), expected);
+    for (const QString& file : std::as_const(expected))
+        QVERIFY(DocxDocument::open(folder + u'/' + file)->paragraphCount() > 0);
+    const QString report = fixture.env.prompter.texts().constLast();
+    QVERIFY2(report.startsWith(u"生成表格已取消"_s), qPrintable(report));
+    QVERIFY(report.split(u'\n').contains(u"李四：李四_个人情况表.DOCX"_s));
+    QVERIFY(!report.contains(u"王五"_s));
+}
+
+// An applicant whose folder cannot be made is named with the cause; the others are written,
+// and what a form will not show is listed with the applicant and the form.
+void DataWindowTest::formsOfAFailingApplicant() {
+    ExportFixture fixture;
+    addApplicants(fixture);
+    QVERIFY(DirectDatabase().exec(u"update t_grzl set f_officething=? where f_id=?"_s,
+                                  {QString(3000, u'账'), id(1)}));
+    installTemplates(fixture);
+    const QString folder = fixture.chosenFolder() + u"/表格"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QFile blocker(folder + u"/李四"_s);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    generateForms(fixture, folder);
+
+    QCOMPARE(filesBelow(folder), formFilesOf({u"张三"_s, u"王五"_s}, {u"李四"_s}));
+    const QString report = fixture.env.prompter.texts().constLast();
+    QVERIFY2(report.contains(u"未能生成：\n李四：无法建立文件夹"_s), qPrintable(report));
+    QVERIFY(report.contains(u"王五：王五_个人情况表.DOCX"_s));
+    QVERIFY2(report.contains(u"以下内容不会出现在表格中：\n王五 个人情况表："_s),
+             qPrintable(report));
+}
 
 void DataWindowTest::setUp_data() {
     QTest::addColumn<int>("mode");
@@ -580,6 +750,40 @@ void DataWindowTest::pickerTakesATypedPath() {
     QCOMPARE(picker.currentFolder(), typed);
     QCOMPARE(QDir::fromNativeSeparators(ReadSetting(SettingsKey, Section, u"Outpath"_s, QString())),
              typed);
+}
+
+// With LibreOffice each Word file gets its PDF beside it; a conversion that fails is listed
+// and leaves the Word file and the other forms in place.
+void DataWindowTest::formsWithPdfs() {
+#ifdef Q_OS_UNIX
+    ExportFixture fixture;
+    addApplicants(fixture);
+    installTemplates(fixture);
+    // A converter that makes a PDF of every document but the evaluation tables.
+    const QString converter = fixture.env.programFolder() + u"soffice"_s;
+    QFile script(converter);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(u"#!/bin/sh\n"
+                 u"case \"$8\" in *评审表*) echo broken; exit 1;; esac\n"
+                 u"printf '%%PDF-1.4' > \"$7/$(basename \"$8\" .DOCX).pdf\"\n"_s.toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+    SetSofficeProgram(converter);
+    const QString folder = fixture.chosenFolder() + u"/表格"_s;
+    generateForms(fixture, folder);
+    SetSofficeProgram(QString());
+
+    QStringList pdfs;
+    for (const QString& name : Names)
+        pdfs << u"%1/%1_个人情况表.PDF"_s.arg(name) << u"%1/%1_单位简介.PDF"_s.arg(name);
+    const QString report = fixture.env.prompter.texts().constLast();
+    QCOMPARE(filesBelow(folder), formFilesOf(Names, pdfs));
+    QVERIFY2(report.contains(u"张三：张三_个人情况表.DOCX、张三_个人情况表.PDF、张三_评审表.DOCX、"
+                             u"张三_单位简介.DOCX、张三_单位简介.PDF"_s),
+             qPrintable(report));
+    QVERIFY(report.contains(u"\n张三 评审表：LibreOffice没有转换成PDF文件：broken"_s));
+    QVERIFY(!report.contains(u"只生成了Word文件"_s));
+#endif
 }
 
 QTEST_MAIN(DataWindowTest)

@@ -95,6 +95,23 @@ void storeRow(const QVariantList& figures, const QString& nature, const QString&
         values));
 }
 
+// Another applicant; the fixture's work unit is " 福建省某某公司  ".
+void addApplicant(const QString& id, const QString& name, const QString& workUnit,
+                  const QString& natureCode, const QString& year = Year) {
+    QVERIFY(DirectDatabase().exec(
+        u"insert into t_grzl(f_id,f_year,f_name,f_workdw,f_dwxz,f_cardid) values(?,?,?,?,?,?)"_s,
+        {id, year, name, workUnit, natureCode, u"35010219800101"_s + id.right(4)}));
+}
+
+// The figures, texts and nature stored for an applicant; empty when there is no row.
+QVariantList storedRowOf(const QString& id) {
+    return DirectDatabase()
+        .rows(u"select f_assettotal,f_personnum,f_cointrod,f_other,f_dwxz,F_year from t_cointrod "
+              u"where f_id=?"_s,
+              {id})
+        .value(0);
+}
+
 // The first paragraph of a produced document: the form's title.
 QString documentTitle(const QString& fileName) {
     return DocxDocument::open(fileName)->paragraphText(1);
@@ -116,6 +133,9 @@ private Q_SLOTS:
     void closingAfterEditsAsks_data();
     void closingAfterEditsAsks();
     void keysAndEnterJumps();
+    void savingOffersTheIntroductionToColleagues_data();
+    void savingOffersTheIntroductionToColleagues();
+    void colleaguesIntroductionIsShownUntilSaved();
     void fillWritesEveryPlaceInOrder();
 };
 
@@ -440,6 +460,112 @@ void UnitIntroTest::fillWritesEveryPlaceInOrder() {
     QCOMPARE(document.templateParagraph(7), u"财务总监"_s);
     QCOMPARE(document.templateParagraph(9), u"事业单位"_s);
     QCOMPARE(document.templateParagraph(12), u"福建省某某公司"_s);
+}
+
+// Colleagues are the applicants of the same year whose work unit matches but for blanks
+// around it and letter case. The question names how many hold other values; Yes writes
+// theirs with their own unit nature, No writes only the applicant's.
+void UnitIntroTest::savingOffersTheIntroductionToColleagues_data() {
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("shared");
+    const QString question = u"同一工作单位的另外2人也使用这份单位简介？"_s;
+    QTest::newRow("Yes") << QList<int>{BoxAnswer::Yes} << QStringList{question} << true;
+    QTest::newRow("No") << QList<int>{BoxAnswer::No} << QStringList{question} << false;
+}
+
+void UnitIntroTest::savingOffersTheIntroductionToColleagues() {
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, shared);
+    Fixture fixture;
+    QVERIFY(DirectDatabase().exec(u"update t_grzl set f_workdw=' Abc 公司 ' where f_id=?"_s,
+                                  {Applicant}));
+    const QString withRow = u"B0000000000000000000000000000001"_s;
+    const QString withoutRow = u"B0000000000000000000000000000002"_s;
+    const QString sameValues = u"B0000000000000000000000000000003"_s;
+    addApplicant(withRow, u"李四"_s, u"ABC 公司"_s, u"03"_s);
+    addApplicant(withoutRow, u"王五"_s, u"abc 公司  "_s, u"05"_s);
+    addApplicant(sameValues, u"赵六"_s, u"abc 公司"_s, u"03"_s);
+    addApplicant(u"B0000000000000000000000000000004"_s, u"另一单位"_s, u"Abc公司"_s, u"03"_s);
+    addApplicant(u"B0000000000000000000000000000005"_s, u"往年"_s, u"Abc 公司"_s, u"03"_s,
+                 u"2025"_s);
+    QVERIFY(DirectDatabase().exec(
+        u"insert into t_cointrod(f_id,f_assettotal,f_personnum,f_cointrod,f_other,f_dwxz,F_year) "
+        u"values(?,1,2,'旧简介','','外商投资企业','2026'),(?,12,30,'新简介','说明','其他','2026')"_s,
+        {withRow, sameValues}));
+
+    const auto window = openWindow(true, u"国有企业"_s);
+    box(*window, u"edtzcje"_s)->setText(u"12"_s);
+    box(*window, u"edtdwry"_s)->setText(u"30"_s);
+    find<QTextEdit>(*window, u"rdtoffice"_s)->setPlainText(u"新简介"_s);
+    find<QTextEdit>(*window, u"rdtother"_s)->setPlainText(u"说明"_s);
+    fixture.env.prompter.answers.append(answers);
+    QVERIFY(window->SaveIntroduction());
+    QCOMPARE(fixture.env.prompter.texts(), messages);
+    QCOMPARE(fixture.env.prompter.messages[0].flags, int(BoxFlags::YesNo));
+
+    const QVariantList mine{12.0, 30, u"新简介"_s, u"说明"_s, u"国有企业"_s, Year};
+    QCOMPARE(storedRowOf(Applicant), mine);
+    if (shared) {
+        QCOMPARE(storedRowOf(withRow),
+                 (QVariantList{12.0, 30, u"新简介"_s, u"说明"_s, u"国有企业"_s, Year}));
+        QCOMPARE(storedRowOf(withoutRow),
+                 (QVariantList{12.0, 30, u"新简介"_s, u"说明"_s, u"民营企业"_s, Year}));
+    } else {
+        QCOMPARE(storedRowOf(withRow),
+                 (QVariantList{1.0, 2, u"旧简介"_s, QString(), u"外商投资企业"_s, Year}));
+        QVERIFY(storedRowOf(withoutRow).isEmpty());
+    }
+    QCOMPARE(storedRowOf(sameValues),
+             (QVariantList{12.0, 30, u"新简介"_s, u"说明"_s, u"其他"_s, Year}));
+    QCOMPARE(DirectDatabase().count(u"t_cointrod"_s), shared ? 4 : 3);
+
+    // The question is asked once in a window; after Yes the colleagues hold the same values.
+    box(*window, u"edtzcje"_s)->setText(u"13"_s);
+    QVERIFY(window->SaveIntroduction());
+    QCOMPARE(fixture.env.prompter.messages.size(), shared ? 2 : 1);
+    QCOMPARE(storedRowOf(withRow).value(0), QVariant(shared ? 12.0 : 1.0));
+}
+
+// An applicant without an introduction is shown the first colleague's with the own unit
+// nature; it is stored only by a save, and closing without one asks.
+void UnitIntroTest::colleaguesIntroductionIsShownUntilSaved() {
+    Fixture fixture;
+    const QString colleague = u"B0000000000000000000000000000001"_s;
+    addApplicant(colleague, u"李四"_s, u"福建省某某公司"_s, u"03"_s);
+    addApplicant(u"B0000000000000000000000000000002"_s, u"另一单位"_s, u"福建省另一公司"_s,
+                 u"03"_s);
+    QVERIFY(DirectDatabase().exec(
+        u"insert into t_cointrod(f_id,f_assettotal,f_personnum,f_cointrod,f_other,f_dwxz,F_year) "
+        u"values(?,12,30,'同事的简介','','外商投资企业','2026')"_s,
+        {colleague}));
+
+    auto window = openWindow(true, u"民营企业"_s);
+    QVERIFY(!window->rowExists());
+    QCOMPARE(box(*window, u"edtzcje"_s)->text(), u"12.00"_s);
+    QCOMPARE(box(*window, u"edtdwry"_s)->text(), u"30"_s);
+    QCOMPARE(find<QTextEdit>(*window, u"rdtoffice"_s)->toPlainText(), u"同事的简介"_s);
+    QCOMPARE(box(*window, u"edtdwxz"_s)->text(), u"民营企业"_s);
+    QVERIFY2(find<QLabel>(*window, u"lblHint"_s)->text().contains(u"李四"_s),
+             qPrintable(find<QLabel>(*window, u"lblHint"_s)->text()));
+    QVERIFY(window->isChanged());
+    QCOMPARE(storedRowOf(Applicant), QVariantList());
+
+    // Closing asks; No leaves nothing stored.
+    fixture.env.prompter.answers.append(BoxAnswer::No);
+    QVERIFY(window->FormCloseQuery());
+    QCOMPARE(fixture.env.prompter.texts(), QStringList{u"是否保存"_s});
+    QCOMPARE(storedRowOf(Applicant), QVariantList());
+
+    // Saved unchanged: the colleague already holds these values, so nothing is asked.
+    window = openWindow(true, u"民营企业"_s);
+    QVERIFY(window->SaveIntroduction());
+    QCOMPARE(fixture.env.prompter.messages.size(), 1);
+    QCOMPARE(storedRowOf(Applicant),
+             (QVariantList{12.0, 30, u"同事的简介"_s, QString(), u"民营企业"_s, Year}));
+    QCOMPARE(storedRowOf(colleague).value(4), QVariant(u"外商投资企业"_s));
+    QVERIFY(!window->isChanged());
 }
 
 QTEST_MAIN(UnitIntroTest)
