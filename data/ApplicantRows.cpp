@@ -10,36 +10,31 @@
 #include <memory>
 #include <sqlite3.h>
 
-namespace {
-
 using ApplicantRows = QHash<QString, QList<QStringList>>;
 
-// Straight on the engine: a few hundred thousand values are read for a report of many
-// applicants, and the driver's value objects would cost more than the reading itself.
-void readOnEngine(sqlite3* engine, const QString& statement, const QString& ids,
-                  ApplicantRows& rows) {
+namespace {
+
+// Straight on the engine: a report of many applicants reads a few hundred thousand values,
+// and the driver's value objects would cost more than the reading itself.
+void readOnEngine(sqlite3* engine, const QString& statement, const QString& bound,
+                  TextRows& result) {
     sqlite3_stmt* prepared = nullptr;
     const QByteArray sql = statement.toUtf8();
     int code = sqlite3_prepare_v2(engine, sql.constData(), int(sql.size()), &prepared, nullptr);
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owned(prepared, sqlite3_finalize);
     if (code == SQLITE_OK) {
-        const QByteArray list = ids.toUtf8();
-        sqlite3_bind_text(prepared, 1, list.constData(), int(list.size()), SQLITE_TRANSIENT);
+        const QByteArray text = bound.toUtf8();
+        sqlite3_bind_text(prepared, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         const StoredRow stored(prepared);
         const int columns = stored.count();
-        QString lastId;
-        QList<QStringList>* applicant = nullptr;
+        for (int c = 0; c < columns; ++c)
+            result.columns.append(QString::fromUtf8(sqlite3_column_name(prepared, c)).toLower());
         while ((code = sqlite3_step(prepared)) == SQLITE_ROW) {
-            const QString id = stored.text(0);
-            if (!applicant || id != lastId) {
-                applicant = &rows[id];
-                lastId = id;
-            }
             QStringList row;
-            row.reserve(columns - 1);
-            for (int c = 1; c < columns; ++c)
+            row.reserve(columns);
+            for (int c = 0; c < columns; ++c)
                 row.append(stored.type(c) == StoredRow::Type::Null ? QString() : stored.text(c));
-            applicant->append(row);
+            result.rows.append(row);
         }
     }
     if (code != SQLITE_DONE)
@@ -48,6 +43,27 @@ void readOnEngine(sqlite3* engine, const QString& statement, const QString& ids,
 }
 
 } // namespace
+
+TextRows ReadTexts(TDbConnect& local, const QString& statement, const QString& bound) {
+    TextRows result;
+    if (sqlite3* engine = EngineHandle(local)) {
+        readOnEngine(engine, statement, bound, result);
+        return result;
+    }
+    const TDataPacket packet = local.Query(statement, {bound});
+    for (const QString& name : packet.fieldNames)
+        result.columns.append(name.toLower());
+    for (const QList<QVariant>& stored : packet.rows) {
+        QStringList row;
+        row.reserve(stored.size());
+        for (const QVariant& value : stored)
+            row.append(value.typeId() == QMetaType::QByteArray
+                           ? QString::fromUtf8(value.toByteArray())
+                           : value.toString());
+        result.rows.append(row);
+    }
+    return result;
+}
 
 QString ApplicantIdList(const QStringList& ids) {
     return QString::fromUtf8(
@@ -63,19 +79,29 @@ ApplicantRows ReadApplicantRows(TDbConnect& local, const QString& table, const Q
         QStringLiteral("select f_id,%1 from %2 where f_id in (select value from json_each(?)) "
                        "order by f_id%3")
             .arg(columns.join(u','), table, order.isEmpty() ? QString() : QLatin1Char(',') + order);
-    const QString list = ApplicantIdList(ids);
+    TextRows read = ReadTexts(local, statement, ApplicantIdList(ids));
     rows.reserve(ids.size());
-    if (sqlite3* engine = EngineHandle(local)) {
-        readOnEngine(engine, statement, list, rows);
-        return rows;
-    }
-    const TDataPacket packet = local.Query(statement, {list});
-    for (const QList<QVariant>& stored : packet.rows) {
-        QStringList row;
-        row.reserve(columns.size());
-        for (qsizetype c = 1; c < stored.size(); ++c)
-            row.append(stored.at(c).toString());
-        rows[stored.value(0).toString()].append(row);
+    for (QStringList& row : read.rows) {
+        const QString id = row.takeFirst();
+        rows[id].append(row);
     }
     return rows;
+}
+
+QHash<QString, ReadRows> ReadApplicants(TDbConnect& local, const QList<StoredRead>& reads,
+                                        const QStringList& ids) {
+    QHash<QString, ReadRows> applicants;
+    applicants.reserve(ids.size());
+    for (const QString& id : ids)
+        applicants.insert(id, ReadRows(reads.size()));
+    for (qsizetype r = 0; r < reads.size(); ++r) {
+        const StoredRead& read = reads.at(r);
+        const auto rows = ReadApplicantRows(local, read.table, read.columns, ids, read.order);
+        for (auto applicant = rows.cbegin(); applicant != rows.cend(); ++applicant) {
+            const auto target = applicants.find(applicant.key());
+            if (target != applicants.end())
+                (*target)[r] = applicant.value();
+        }
+    }
+    return applicants;
 }

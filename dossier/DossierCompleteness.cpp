@@ -280,24 +280,37 @@ bool hasVisibleText(const QString& text) {
 class TableRows {
 public:
     TableRows() = default;
-    explicit TableRows(TDataPacket packet) : packet_(std::move(packet)) {
-        for (qsizetype i = 0; i < packet_.fieldNames.size(); ++i)
-            columns_.insert(packet_.fieldNames[i].toLower(), i);
-        for (qsizetype row = 0; row < packet_.rows.size(); ++row)
-            byId_[packet_.rows[row].value(0).toString().toUpper()].append(row);
+    explicit TableRows(TextRows read) : read_(std::move(read)) {
+        for (qsizetype i = 0; i < read_.columns.size(); ++i)
+            columns_.insert(read_.columns[i], i);
+        for (qsizetype row = 0; row < read_.rows.size(); ++row)
+            byId_[read_.rows[row].value(0).toUpper()].append(row);
     }
     const QList<qsizetype>& rowsOf(const QString& id) const {
         static const QList<qsizetype> none;
         const auto found = byId_.constFind(id.toUpper());
         return found == byId_.cend() ? none : found.value();
     }
-    QVariant value(qsizetype row, const QString& column) const {
+    QString text(qsizetype row, const QString& column) const {
         const qsizetype at = columns_.value(column, -1);
-        return at < 0 ? QVariant() : packet_.rows[row].value(at);
+        return at < 0 ? QString() : read_.rows[row].value(at);
+    }
+    qsizetype columnAt(const QString& column) const { return columns_.value(column, -1); }
+    // The applicant's rows as the texts of the columns at the given positions.
+    QList<QStringList> texts(const QString& id, const QList<qsizetype>& columns) const {
+        QList<QStringList> rows;
+        for (qsizetype row : rowsOf(id)) {
+            QStringList texts;
+            texts.reserve(columns.size());
+            for (qsizetype at : columns)
+                texts.append(read_.rows[row].value(at));
+            rows.append(texts);
+        }
+        return rows;
     }
 
 private:
-    TDataPacket packet_;
+    TextRows read_;
     QHash<QString, qsizetype> columns_;
     QHash<QString, QList<qsizetype>> byId_;
 };
@@ -308,13 +321,8 @@ public:
     StoredRows(const TableRows& table, const QString& id)
         : table_(&table), rows_(&table.rowsOf(id)) {}
     qsizetype size() const { return rows_->size(); }
-    QVariant value(qsizetype row, const char* column) const {
-        return table_->value(rows_->at(row), QString::fromLatin1(column));
-    }
     QString text(qsizetype row, const char* column) const {
-        const QVariant stored = value(row, column);
-        return stored.typeId() == QMetaType::QByteArray ? QString::fromUtf8(stored.toByteArray())
-                                                        : stored.toString();
+        return table_->text(rows_->at(row), QString::fromLatin1(column));
     }
 
 private:
@@ -333,7 +341,7 @@ bool isFilled(const StoredRows& rows, qsizetype row, const Column& column) {
         return !text.isEmpty() && text != QString(text.size(), QLatin1Char('0'));
     }
     case Filled::Picture:
-        return rows.value(row, column.name).toLongLong() > 0;
+        return rows.text(row, column.name).toLongLong() > 0;
     }
     return false;
 }
@@ -391,7 +399,7 @@ QList<Item> checkColumns(const StoredRows& rows, const PageRule& rule) {
     case Rows::EachOfFive: {
         QList<bool> done(5, false);
         for (qsizetype row = 0; row < rows.size(); ++row) {
-            const int index = rows.value(row, "f_index").toInt();
+            const int index = rows.text(row, "f_index").toInt();
             if (index >= 1 && index <= 5 && missingColumns(rows, row, rule).isEmpty())
                 done[index - 1] = true;
         }
@@ -440,7 +448,7 @@ QList<Item> checkAdmission(const StoredRows& dossier, const StoredRows& educatio
     values.mobile = text("f_handset");
     values.levels.resize(5);
     for (qsizetype row = 0; row < education.size(); ++row) {
-        const int index = education.value(row, "f_index").toInt();
+        const int index = education.text(row, "f_index").toInt();
         if (index >= 1 && index <= 5)
             values.levels[index - 1] = {education.text(row, "f_eduschool"),
                                         education.text(row, "f_specialty"),
@@ -513,6 +521,17 @@ QMap<QString, TableRead> tableReads(const QString& year) {
     }
     for (const QString& column : admissionColumns())
         use(QStringLiteral("t_grzl"), column);
+    // What the forms are filled from, for what they will not print.
+    for (const QList<StoredRead>* reads :
+         {&EvaluationForm::StoredReads(), &SummaryForm::StoredReads(),
+          &UnitIntroForm::StoredReads()}) {
+        for (const StoredRead& read : *reads) {
+            for (const QString& column : read.columns)
+                use(read.table, column.toLower());
+            if (!read.order.isEmpty())
+                use(read.table, QStringLiteral("f_index"));
+        }
+    }
     for (const char* column : {"f_index", "f_eduschool", "f_specialty", "f_edutime"})
         use(QStringLiteral("t_edu"), QString::fromLatin1(column));
     for (const char* column :
@@ -537,11 +556,33 @@ QString readStatement(const QString& table, const TableRead& read) {
         .arg(read.columns.join(u','), table, read.condition, read.order);
 }
 
-// The stored values the three forms are filled from, for the list of what they will not print.
+// Where each read of a form's stored values lies in the tables the report has read.
+class FormRows {
+public:
+    FormRows(const QList<StoredRead>& reads, const QHash<QString, TableRows>& tables) {
+        for (const StoredRead& read : reads) {
+            const TableRows& table = *tables.constFind(read.table);
+            QList<qsizetype> columns;
+            for (const QString& column : read.columns)
+                columns.append(table.columnAt(column.toLower()));
+            reads_.append({&table, columns});
+        }
+    }
+    ReadRows of(const QString& id) const {
+        ReadRows rows;
+        rows.reserve(reads_.size());
+        for (const auto& [table, columns] : reads_)
+            rows.append(table->texts(id, columns));
+        return rows;
+    }
+
+private:
+    QList<std::pair<const TableRows*, QList<qsizetype>>> reads_;
+};
+
+// The rows of the three forms' stored values.
 struct FormValues {
-    QHash<QString, EvaluationForm::Values> evaluation;
-    QHash<QString, SummaryForm::Values> summary;
-    QHash<QString, UnitIntroForm::Values> unitIntro;
+    FormRows evaluation, summary, unitIntro;
 };
 
 // The page of the report an item of a form's window belongs to, by the window's page.
@@ -570,9 +611,11 @@ QList<Item> unprintedItems(const QString& id, const FormValues& forms) {
         for (const UnprintedItem& item : unprinted)
             items.append({formPage(window, item.page), item.text, {window, item.page, item.box}});
     };
-    add(Window::Summary, SummaryForm::Unprinted(forms.summary.value(id)));
-    add(Window::Evaluation, EvaluationForm::Unprinted(forms.evaluation.value(id)));
-    add(Window::UnitIntro, UnitIntroForm::Unprinted(forms.unitIntro.value(id)));
+    add(Window::Summary, SummaryForm::Unprinted(SummaryForm::ValuesFrom(forms.summary.of(id))));
+    add(Window::Evaluation,
+        EvaluationForm::Unprinted(EvaluationForm::ValuesFrom(forms.evaluation.of(id))));
+    add(Window::UnitIntro,
+        UnitIntroForm::Unprinted(UnitIntroForm::ValuesFrom(forms.unitIntro.of(id))));
     return items;
 }
 
@@ -610,10 +653,9 @@ constexpr qsizetype ApplicantsPerStep = 250;
 QList<ApplicantReport> CheckApplicants(TDbConnect& local, const QStringList& ids,
                                        const QString& year) {
     const QMap<QString, TableRead> reads = tableReads(year);
-    // One step per table read, one per form's values, one per group of applicants checked.
-    constexpr int Forms = 3;
+    // One step per table read, one per group of applicants checked.
     const qsizetype groups = (ids.size() + ApplicantsPerStep - 1) / ApplicantsPerStep;
-    OperationProgress progress(QStringLiteral("完整性检查"), reads.size() + Forms + groups);
+    OperationProgress progress(QStringLiteral("完整性检查"), reads.size() + groups);
     const QString reading = QStringLiteral("正在读取%1人的资料……").arg(ids.size());
     qint64 done = 0;
     try {
@@ -625,16 +667,12 @@ QList<ApplicantReport> CheckApplicants(TDbConnect& local, const QStringList& ids
         QHash<QString, TableRows> tables;
         for (auto read = reads.cbegin(); read != reads.cend(); ++read) {
             tables.insert(read.key(),
-                          TableRows(local.Query(readStatement(read.key(), *read), {chosen})));
+                          TableRows(ReadTexts(local, readStatement(read.key(), *read), chosen)));
             progress.step(++done, reading);
         }
-        FormValues forms;
-        forms.evaluation = EvaluationForm::StoredValuesOf(local, ids);
-        progress.step(++done, reading);
-        forms.summary = SummaryForm::StoredValuesOf(local, ids);
-        progress.step(++done, reading);
-        forms.unitIntro = UnitIntroForm::StoredValuesOf(local, ids);
-        progress.step(++done, reading);
+        const FormValues forms{FormRows(EvaluationForm::StoredReads(), tables),
+                               FormRows(SummaryForm::StoredReads(), tables),
+                               FormRows(UnitIntroForm::StoredReads(), tables)};
 
         QList<ApplicantReport> reports;
         reports.reserve(ids.size());

@@ -198,42 +198,43 @@ QList<UnprintedItem> Unprinted(const Values& values) {
     return items;
 }
 
-QHash<QString, Values> StoredValuesOf(TDbConnect& local, const QStringList& ids) {
-    QHash<QString, Values> values;
-    for (const QString& id : ids)
-        values.insert(id, {});
+const QList<StoredRead>& StoredReads() {
+    static const QList<StoredRead> reads = [] {
+        QList<StoredRead> list;
+        for (int kind = SheetKinds::First; kind <= SheetKinds::Last; ++kind)
+            list.append({sheetForm(kind).table, sheetForm(kind).fields, QStringLiteral("f_index")});
+        QStringList textColumns;
+        for (const TextBox& box : TextBoxes())
+            textColumns.append(QLatin1String(box.column));
+        list.append({QStringLiteral("t_grzlother"), textColumns, {}});
+        return list;
+    }();
+    return reads;
+}
+
+Values ValuesFrom(const ReadRows& rows) {
+    Values values;
     for (int kind = SheetKinds::First; kind <= SheetKinds::Last; ++kind) {
-        const SheetForm& form = sheetForm(kind);
-        const auto stored =
-            ReadApplicantRows(local, form.table, form.fields, ids, QStringLiteral("f_index"));
-        for (auto applicant = stored.cbegin(); applicant != stored.cend(); ++applicant) {
-            QList<QStringList>& rows = values[applicant.key()].sheets[kind];
-            for (QStringList row : applicant.value()) {
-                for (qsizetype f = 0; f < row.size(); ++f) {
-                    // The first two values of every sheet but the examinations are dates;
-                    // the examinations and the papers start with one.
-                    const bool date = f == 0 || (f == 1 && kind <= SheetKinds::AfterPostTwo);
-                    row[f] = date ? ShownDate(row.at(f)) : row.at(f).trimmed();
-                }
-                rows.append(row);
+        for (QStringList row : rows.value(kind - SheetKinds::First)) {
+            for (qsizetype f = 0; f < row.size(); ++f) {
+                // The first two values of every sheet but the examinations are dates; the
+                // examinations and the papers start with one.
+                const bool date = f == 0 || (f == 1 && kind <= SheetKinds::AfterPostTwo);
+                row[f] = date ? ShownDate(row.at(f)) : row.at(f).trimmed();
             }
+            values.sheets[kind].append(row);
         }
     }
-    QStringList textColumns;
-    for (const TextBox& box : TextBoxes())
-        textColumns.append(QLatin1String(box.column));
-    const auto texts = ReadApplicantRows(local, QStringLiteral("t_grzlother"), textColumns, ids);
-    for (auto applicant = texts.cbegin(); applicant != texts.cend(); ++applicant) {
-        const QStringList& row = applicant.value().first();
-        Values& target = values[applicant.key()];
+    const QList<QStringList> texts = rows.value(SheetKinds::Last);
+    if (!texts.isEmpty()) {
         for (qsizetype b = 0; b < TextBoxes().size(); ++b)
-            target.texts.insert(QLatin1String(TextBoxes().at(b).name), row.at(b));
+            values.texts.insert(QLatin1String(TextBoxes().at(b).name), texts.first().value(b));
     }
     return values;
 }
 
 Values StoredValues(TDbConnect& local, const QString& id) {
-    return StoredValuesOf(local, {id}).value(id);
+    return ValuesFrom(ReadApplicants(local, StoredReads(), {id}).value(id));
 }
 
 } // namespace EvaluationForm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApplicantRows.h"
 #include "Unprinted.h"
 
 #include <QHash>
@@ -70,7 +71,9 @@ QList<UnprintedItem> Unprinted(const Values& values);
 // The applicant's stored values, read through an open connection to the local database.
 // Throws DatabaseError when a read fails.
 Values StoredValues(TDbConnect& local, const QString& id);
-// The same for many applicants at once, each table read once; every identifier has an entry.
-QHash<QString, Values> StoredValuesOf(TDbConnect& local, const QStringList& ids);
+// The reads the stored values come from, and the values of one applicant from the rows of
+// those reads (see ReadApplicants), so that a report of many applicants reads each table once.
+const QList<StoredRead>& StoredReads();
+Values ValuesFrom(const ReadRows& rows);
 
 } // namespace EvaluationForm

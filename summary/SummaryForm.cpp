@@ -107,49 +107,47 @@ QList<UnprintedItem> Unprinted(const Values& values) {
     return items;
 }
 
-QHash<QString, Values> StoredValuesOf(TDbConnect& local, const QStringList& ids) {
-    QHash<QString, Values> values;
-    for (const QString& id : ids)
-        values.insert(id, {});
-    const auto read = [&](const char* table, const QStringList& columns, const char* order,
-                          QList<QStringList> Values::*rows) {
-        const auto stored =
-            ReadApplicantRows(local, QLatin1String(table), columns, ids, QLatin1String(order));
-        for (auto applicant = stored.cbegin(); applicant != stored.cend(); ++applicant)
-            values[applicant.key()].*rows = applicant.value();
-    };
-    read("t_bursar",
+const QList<StoredRead>& StoredReads() {
+    static const QList<StoredRead> reads = {
+        {QStringLiteral("t_bursar"),
          {QStringLiteral("f_startdate"), QStringLiteral("f_enddate"), QStringLiteral("f_workdw"),
           QStringLiteral("f_workzw")},
-         "f_index", &Values::history);
-    read("t_award",
+         QStringLiteral("f_index")},
+        {QStringLiteral("t_award"),
          {QStringLiteral("f_xmm"), QStringLiteral("f_hjtime"), QStringLiteral("f_place")},
-         "f_index", &Values::awards);
-    read("t_art",
+         QStringLiteral("f_index")},
+        {QStringLiteral("t_art"),
          {QStringLiteral("f_subject"), QStringLiteral("f_publication"), QStringLiteral("f_subcn"),
           QStringLiteral("f_pubtime"), QStringLiteral("f_place")},
-         "f_bj,f_index", &Values::works);
-    const auto texts =
-        ReadApplicantRows(local, QStringLiteral("t_grzl"),
-                          {QStringLiteral("f_officething"), QStringLiteral("f_rewandpun")}, ids);
-    for (Values& applicant : values) {
-        for (QStringList& row : applicant.history) {
-            row[0] = ShownDate(row.at(0));
-            row[1] = ShownDate(row.at(1));
-        }
-        for (QStringList& row : applicant.works)
-            row[3] = ShownDate(row.at(3));
+         QStringLiteral("f_bj,f_index")},
+        {QStringLiteral("t_grzl"),
+         {QStringLiteral("f_officething"), QStringLiteral("f_rewandpun")},
+         {}},
+    };
+    return reads;
+}
+
+Values ValuesFrom(const ReadRows& rows) {
+    Values values;
+    values.history = rows.value(0);
+    for (QStringList& row : values.history) {
+        row[0] = ShownDate(row.at(0));
+        row[1] = ShownDate(row.at(1));
     }
-    for (auto applicant = texts.cbegin(); applicant != texts.cend(); ++applicant) {
-        Values& target = values[applicant.key()];
-        target.duties = StoredPlainText(applicant.value().first().at(0));
-        target.rewards = StoredPlainText(applicant.value().first().at(1));
+    values.awards = rows.value(1);
+    values.works = rows.value(2);
+    for (QStringList& row : values.works)
+        row[3] = ShownDate(row.at(3));
+    const QList<QStringList> texts = rows.value(3);
+    if (!texts.isEmpty()) {
+        values.duties = StoredPlainText(texts.first().at(0));
+        values.rewards = StoredPlainText(texts.first().at(1));
     }
     return values;
 }
 
 Values StoredValues(TDbConnect& local, const QString& id) {
-    return StoredValuesOf(local, {id}).value(id);
+    return ValuesFrom(ReadApplicants(local, StoredReads(), {id}).value(id));
 }
 
 } // namespace SummaryForm

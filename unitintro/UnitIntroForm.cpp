@@ -13,22 +13,23 @@ QList<UnprintedItem> Unprinted(const Values& values) {
     return items;
 }
 
-QHash<QString, Values> StoredValuesOf(TDbConnect& local, const QStringList& ids) {
-    QHash<QString, Values> values;
-    for (const QString& id : ids)
-        values.insert(id, {});
-    const auto stored =
-        ReadApplicantRows(local, QStringLiteral("t_cointrod"),
-                          {QStringLiteral("f_cointrod"), QStringLiteral("f_other")}, ids);
-    for (auto applicant = stored.cbegin(); applicant != stored.cend(); ++applicant) {
-        const QStringList& row = applicant.value().first();
-        values[applicant.key()] = {StoredPlainText(row.at(0)), StoredPlainText(row.at(1))};
-    }
-    return values;
+const QList<StoredRead>& StoredReads() {
+    static const QList<StoredRead> reads = {
+        {QStringLiteral("t_cointrod"),
+         {QStringLiteral("f_cointrod"), QStringLiteral("f_other")},
+         {}}};
+    return reads;
+}
+
+Values ValuesFrom(const ReadRows& rows) {
+    const QList<QStringList> stored = rows.value(0);
+    if (stored.isEmpty())
+        return {};
+    return {StoredPlainText(stored.first().at(0)), StoredPlainText(stored.first().at(1))};
 }
 
 Values StoredValues(TDbConnect& local, const QString& id) {
-    return StoredValuesOf(local, {id}).value(id);
+    return ValuesFrom(ReadApplicants(local, StoredReads(), {id}).value(id));
 }
 
 } // namespace UnitIntroForm
