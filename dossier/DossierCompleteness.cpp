@@ -619,6 +619,29 @@ QList<Item> unprintedItems(const QString& id, const FormValues& forms) {
     return items;
 }
 
+// Where an item of what will not print goes among the missing ones, which come in the order
+// of the windows and their pages: after the last of its window on its page or before, else
+// before the first of its window, else before the first of a later window.
+qsizetype placeFor(const QList<Item>& missing, const Item& item) {
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < missing.size(); ++i) {
+        const Place& place = missing[i].place;
+        if (place.window == item.place.window && place.page <= item.place.page)
+            at = i + 1;
+    }
+    if (at >= 0)
+        return at;
+    for (qsizetype i = 0; i < missing.size(); ++i) {
+        if (missing[i].place.window == item.place.window)
+            return i;
+    }
+    for (qsizetype i = 0; i < missing.size(); ++i) {
+        if (int(missing[i].place.window) > int(item.place.window))
+            return i;
+    }
+    return missing.size();
+}
+
 ApplicantReport checkApplicant(const QString& id, const QHash<QString, TableRows>& tables,
                                const FormValues& forms) {
     // Every table a rule names has been read.
@@ -641,7 +664,8 @@ ApplicantReport checkApplicant(const QString& id, const QHash<QString, TableRows
         else
             report.missing += checkColumns(rowsOf(rule.table), rule);
     }
-    report.missing += unprintedItems(id, forms);
+    for (const Item& item : unprintedItems(id, forms))
+        report.missing.insert(placeFor(report.missing, item), item);
     return report;
 }
 

@@ -164,6 +164,14 @@ private Q_SLOTS:
         row("unprinted work-history row", "update t_bursar set f_bursar=''",
             one("个人评审表·工作经历", "工作经历第1行的从事何专业技术工作未填，这一行不会印出"),
             Window::Evaluation, 2);
+        // What will not print stands among the missing items of its window in page order.
+        row("unprinted row among missing pages",
+            "delete from t_study\ndelete from t_ksdb\nupdate t_bursar set f_bursar=''",
+            {QStringLiteral("个人评审表·学习培训经历|没有学习培训经历"),
+             QStringLiteral("个人评审表·工作经历|工作经历第1行的从事何专业技术工作未填，"
+                            "这一行不会印出"),
+             QStringLiteral("个人评审表·考试成绩|没有考试成绩")},
+            Window::Evaluation, 1);
         row("rows beyond the table",
             "insert into t_study(f_id,f_year,f_index,f_sdate,f_nr,f_dd,f_zmr) select f_id,f_year,"
             "f_index+value,f_sdate,f_nr,f_dd,f_zmr from t_study, json_each('[1,2,3,4,5,6,7,8,9,"
@@ -221,7 +229,8 @@ private Q_SLOTS:
         QFETCH(QString, control);
         {
             DirectDatabase db;
-            QVERIFY(db.exec(spoil));
+            for (const QString& statement : spoil.split(u'\n'))
+                QVERIFY(db.exec(statement));
         }
         const QList<ApplicantReport> reports = CheckApplicants({Id}, Year);
         QCOMPARE(lines(reports.value(0)), expected);
