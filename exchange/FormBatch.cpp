@@ -86,6 +86,12 @@ void WriteForm(const FormShape& shape, const Applicant& applicant, const QString
     const LoadedForm loaded = shape.load();
     for (const UnprintedItem& item : loaded.document.unprinted)
         outcome.unprinted << QStringLiteral("%1 %2：%3").arg(applicant.name, shape.form, item.text);
+    // An applicant without a stored unit introduction gets a colleague's, as the window shows
+    // it; nobody has looked at it for this applicant, so the list says so.
+    if (const auto* unit = qobject_cast<const Tfrm_cointrod*>(loaded.window.get());
+        unit && !unit->borrowedFrom().isEmpty())
+        outcome.borrowed << QStringLiteral("%1：印的是同一工作单位%2的单位简介")
+                                .arg(applicant.name, unit->borrowedFrom());
     const QString wordFile = WordFile(applicant, loaded.document.defaultFileName);
     const QString cause = DocumentWriteFailure([&] {
         WriteFilledDocument(DocumentFormat::Word, loaded.document.relativeTemplate,
@@ -198,6 +204,8 @@ QString Report(const Outcome& outcome, const QString& folder, bool pdf) {
     section(QStringLiteral("已生成："), outcome.written);
     section(QStringLiteral("以下内容不会出现在表格中："), outcome.unprinted);
     section(QStringLiteral("未能生成："), outcome.failed);
+    section(QStringLiteral("以下申报人没有保存单位简介，请核对后在单位简介中保存："),
+            outcome.borrowed);
     if (outcome.written.isEmpty() && outcome.failed.isEmpty())
         lines << QString() << QStringLiteral("没有生成任何文件。");
     return lines.join(QLatin1Char('\n'));

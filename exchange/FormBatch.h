@@ -31,6 +31,7 @@ struct Outcome {
     QStringList written;   // per applicant: the files written
     QStringList unprinted; // per form: what the form does not show
     QStringList failed;    // per applicant or form: what could not be written and why
+    QStringList borrowed;  // per applicant: a colleague's unit introduction printed for theirs
     bool cancelled = false;
 };
 

@@ -378,6 +378,7 @@ void Tfrm_cointrod::prefillFromColleague() {
             figure.edit->setModified(true);
         rdtoffice->document()->setModified(true);
         rdtother->document()->setModified(true);
+        borrowedFrom_ = colleague.name;
         lblHint->setText(Hint +
                          QStringLiteral("。已按同一工作单位%1的单位简介填入（单位性质为本人的），"
                                         "请核对后保存。")
@@ -420,6 +421,7 @@ bool Tfrm_cointrod::SaveIntroduction() {
         return ReportSave({}, refusal, QString(), Caption);
     }
     RowExists = true;
+    borrowedFrom_.clear();
     markUnchanged();
     lblHint->setText(Hint);
     return true;

@@ -23,6 +23,9 @@ class WordDocument;
 class Tfrm_cointrod : public QDialog {
     Q_OBJECT
 public:
+    // The colleague whose introduction the window shows because the applicant has not stored
+    // one; empty when the shown introduction is the applicant's own.
+    QString borrowedFrom() const { return borrowedFrom_; }
     // Loads the applicant's row. Opened by the dossier (WindowMode 3), it then takes the kind
     // and the unit nature the dossier hands over in UnitIntroHandover.
     explicit Tfrm_cointrod(QWidget* owner = nullptr);
@@ -83,6 +86,7 @@ private:
     // For an applicant without an introduction: shows the first colleague's (not stored yet)
     // and says so in the hint; the unit nature stays the applicant's own.
     void prefillFromColleague();
+    QString borrowedFrom_; // the colleague whose introduction is shown, until it is saved
     // The insert or update of one applicant's row with the fourteen values.
     QString rowStatement(const QString& id, bool rowExists, const QStringList& values) const;
     // The colleagues whose introduction the save also writes, after the question.

@@ -261,6 +261,11 @@ void DataWindowTest::formsOfAFailingApplicant() {
     addApplicants(fixture);
     QVERIFY(DirectDatabase().exec(u"update t_grzl set f_officething=? where f_id=?"_s,
                                   {QString(3000, u'账'), id(1)}));
+    // 王五 stored no unit introduction; his colleague 张三 of the same work unit did.
+    QVERIFY(DirectDatabase().exec(
+        u"update t_grzl set f_workdw=(select f_workdw from t_grzl where f_id=?) where f_id=?"_s,
+        {id(2), id(1)}));
+    QVERIFY(DirectDatabase().exec(u"delete from t_cointrod where f_id=?"_s, {id(1)}));
     installTemplates(fixture);
     const QString folder = fixture.chosenFolder() + u"/表格"_s;
     QVERIFY(QDir().mkpath(folder));
@@ -274,6 +279,9 @@ void DataWindowTest::formsOfAFailingApplicant() {
     QVERIFY2(report.contains(u"未能生成：\n李四：无法建立文件夹"_s), qPrintable(report));
     QVERIFY(report.contains(u"王五：王五_个人情况表.DOCX"_s));
     QVERIFY2(report.contains(u"以下内容不会出现在表格中：\n王五 个人情况表："_s),
+             qPrintable(report));
+    QVERIFY2(report.endsWith(u"没有保存单位简介，请核对后在单位简介中保存：\n"
+                             "王五：印的是同一工作单位张三的单位简介"_s),
              qPrintable(report));
 }
 
