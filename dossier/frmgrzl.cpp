@@ -957,6 +957,7 @@ void Tfrm_grzl::setModified(bool modified) {
 }
 
 bool Tfrm_grzl::saveAndNote() {
+    FlatGrid::FinishEditingIn(this);
     if (!DateBox::acceptTypedIn(this) || !SaveDossier(SaveMode))
         return false;
     setModified(false);

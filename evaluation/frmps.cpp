@@ -3,6 +3,7 @@
 #include "BusyCursor.h"
 #include "EnterNavigator.h"
 #include "EvaluationDocument.h"
+#include "FlatGrid.h"
 #include "NumericEdit.h"
 #include "OptionalDateBox.h"
 #include "PhotoBox.h"
@@ -233,6 +234,10 @@ void Tfrm_ps::tbutsavepdfClick() {
 }
 
 void Tfrm_ps::makeDocument(DocumentFormat format) {
+    // The warning about what the form leaves out and the form itself read what is typed.
+    FlatGrid::FinishEditingIn(this);
+    if (!DateBox::acceptTypedIn(this))
+        return;
     MakeFormDocument(format, wordApp_, formDocument(),
                      [this](const UnprintedItem& item) { GoToUnprinted(this, rzpg, item); });
 }

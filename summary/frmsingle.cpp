@@ -668,6 +668,10 @@ void Tfrm_single::tbutsavepdfClick() {
 }
 
 void Tfrm_single::makeDocument(DocumentFormat format) {
+    // The warning about what the form leaves out and the form itself read what is typed.
+    FlatGrid::FinishEditingIn(this);
+    if (!DateBox::acceptTypedIn(this))
+        return;
     MakeFormDocument(format, WordApp_, formDocument(),
                      [this](const UnprintedItem& item) { GoToUnprinted(this, rzpg, item); });
 }

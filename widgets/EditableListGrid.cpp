@@ -207,15 +207,6 @@ bool EditableListGrid::DeleteFocusedRow(const QString& applicantId) {
     return true;
 }
 
-void EditableListGrid::FinishEditing() {
-    if (state() != QAbstractItemView::EditingState)
-        return;
-    if (QWidget* editor = indexWidget(currentIndex())) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-}
-
 QString EditableListGrid::StatementValue(int row, int column) const {
     const ListColumn* value = valueAt(column);
     const QString text = cellText(row, column);

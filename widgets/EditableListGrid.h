@@ -137,8 +137,6 @@ public:
     // when none was focused.
     bool DeleteFocusedRow(const QString& applicantId);
 
-    // Ends a cell edit in progress, so that it is marked before the rows are read.
-    void FinishEditing();
     // Writes every marked row for the applicant and year on the connection, inside its
     // transaction: inserts "A" rows with a newly allocated f_index, updates "U" rows. A row
     // whose date or number is not one is left out before anything of it is written. The grid

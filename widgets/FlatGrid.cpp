@@ -263,6 +263,20 @@ void FlatGrid::removeAllRows() {
     programmatic_ = wasProgrammatic;
 }
 
+void FlatGrid::FinishEditing() {
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void FlatGrid::FinishEditingIn(const QWidget* window) {
+    for (FlatGrid* grid : window->findChildren<FlatGrid*>())
+        grid->FinishEditing();
+}
+
 void FlatGrid::reportEdited(int row, int column) {
     Q_EMIT cellEdited(row, column);
 }

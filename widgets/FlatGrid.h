@@ -48,6 +48,12 @@ public:
     // Row of the focused cell, -1 when none.
     int focusedRow() const { return currentRow(); }
 
+    // Ends a cell edit in progress, so that the cell holds what is typed before it is read.
+    void FinishEditing();
+    // The same for every grid of a window: a tool button takes no focus, so a click on 保存
+    // or 存Word leaves the editor of the cell being typed open.
+    static void FinishEditingIn(const QWidget* window);
+
 Q_SIGNALS:
     // A cell has been changed by the user (after the editor wrote it back).
     void cellEdited(int row, int column);

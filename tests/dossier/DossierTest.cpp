@@ -2,6 +2,7 @@
 #include "DossierFormTexts.h"
 #include "DossierGrids.h"
 #include "FlatGrid.h"
+#include "GridInput.h"
 #include "ModalDriver.h"
 #include "PopupEdit.h"
 #include "Prompter.h"
@@ -176,6 +177,8 @@ private Q_SLOTS:
     void worksDateRuleStopsOneGrid();
     void deleteWorksRowAtOnce();
     void twoApplicantsCreatedWithNew();
+    void cellBeingTypedIsSaved_data();
+    void cellBeingTypedIsSaved();
     void newDossierKeepingTheEmployer();
     void leavingWithUnsavedChanges_data();
     void leavingWithUnsavedChanges();
@@ -1106,6 +1109,42 @@ void DossierTest::deleteWorksRowAtOnce() {
     QCOMPARE(articles->rowCount(), 1);
     QCOMPARE(db.rows(QStringLiteral("select f_subject from t_art where f_bj='2'")),
              QList<QVariantList>({{QStringLiteral("第二篇")}}));
+}
+
+// A cell still being typed when 保存 is clicked (a tool button takes no focus, so its editor
+// stays open) is stored with the rest, whatever its editor.
+void DossierTest::cellBeingTypedIsSaved_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("pick list") << int(Works::Authorship) << QStringLiteral("第一作者")
+                               << QStringLiteral("f_place") << QStringLiteral("第一作者");
+    QTest::newRow("text") << int(Works::Title) << QStringLiteral("资金集中管理研究")
+                          << QStringLiteral("f_subject") << QStringLiteral("资金集中管理研究");
+    QTest::newRow("date") << int(Works::Date) << QStringLiteral("2021-08-10")
+                          << QStringLiteral("f_pubtime") << QStringLiteral("20210810");
+}
+
+void DossierTest::cellBeingTypedIsSaved() {
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(QString, stored);
+    Fixture fixture;
+    Tfrm_grzl window;
+    fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011233"));
+    find<QToolButton>(window, "c_save")->click();
+    QCOMPARE(window.saveMode(), 1);
+    auto* work = find<FlatGrid>(window, "dtlDBZ");
+    TypeIntoCell(*work, 0, column, typed, CellEditor::LeftOpen);
+    QVERIFY(work->indexWidget(work->currentIndex()));
+    find<QToolButton>(window, "c_save")->click();
+    QVERIFY(!window.isModified());
+    QCOMPARE(DirectDatabase()
+                 .value(QStringLiteral("select %1 from t_art where f_id=?").arg(field), {CurrentId})
+                 .toString(),
+             stored);
 }
 
 void DossierTest::twoApplicantsCreatedWithNew() {

@@ -4,6 +4,7 @@
 #include "EvaluationDocument.h"
 #include "DocxDocument.h"
 #include "EditableListGrid.h"
+#include "GridInput.h"
 #include "OptionalDateBox.h"
 #include "PhotoBox.h"
 #include "SystemInfo.h"
@@ -382,6 +383,23 @@ private Q_SLOTS:
         const QString keep = qEnvironmentVariable("LEDGEREV_KEEP_DOCUMENTS");
         if (!keep.isEmpty())
             QFile::copy(target, QDir(keep).filePath(u"evaluation.docx"_s));
+    }
+
+    // A cell still being typed when "存Word" is clicked (a tool button takes no focus, so its
+    // editor stays open) counts for the warning and reaches the form.
+    void saveAsWordTakesTheCellBeingTyped() {
+        QDir(env->programFolder()).mkpath(u"ModeData"_s);
+        QVERIFY(QFile::copy(templatePath(), env->programFolder() + u"ModeData/zyps.docx"_s));
+        fillSample(*window);
+        EditableListGrid& work = sheetGrid(*window, SheetKinds::WorkHistory);
+        work.setCellText(1, work.valueColumn(4), QString());
+        TypeIntoCell(work, 1, work.valueColumn(4), u"总会计师"_s, CellEditor::LeftOpen);
+        QVERIFY(work.indexWidget(work.currentIndex()));
+        const QString target = env->programFolder() + u"张三_评审表.docx"_s;
+        env->prompter.saveFileNames.enqueue(target);
+        window->findChild<QToolButton*>(u"tbutsaveas"_s)->click();
+        QVERIFY2(env->prompter.messages.isEmpty(), qPrintable(env->prompter.texts().join(u'/')));
+        QCOMPARE(DocxDocument::open(target)->paragraphText(220), u"总会计师"_s);
     }
 
 private:

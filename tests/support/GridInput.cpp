@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-void TypeIntoCell(FlatGrid& grid, int row, int column, const QString& text) {
+void TypeIntoCell(FlatGrid& grid, int row, int column, const QString& text, CellEditor after) {
     const QModelIndex index = grid.model()->index(row, column);
     grid.setCurrentIndex(index);
     grid.edit(index);
@@ -24,5 +24,6 @@ void TypeIntoCell(FlatGrid& grid, int row, int column, const QString& text) {
     else if (auto* line = qobject_cast<QLineEdit*>(editor))
         line->setText(text);
     // Leaving the cell writes the editor back, as a click elsewhere does.
-    QTest::keyClick(editor, Qt::Key_Tab);
+    if (after == CellEditor::Closed)
+        QTest::keyClick(editor, Qt::Key_Tab);
 }

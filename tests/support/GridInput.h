@@ -5,5 +5,8 @@
 class FlatGrid;
 
 // Types text into a grid cell through the cell's own editor, as the user does, and ends the
-// edit, so the grid reports the cell as edited. Date cells take yyyy-mm-dd.
-void TypeIntoCell(FlatGrid& grid, int row, int column, const QString& text);
+// edit, so the grid reports the cell as edited; or leaves the editor open, as a click on a
+// tool button does. Date cells take yyyy-mm-dd.
+enum class CellEditor { Closed, LeftOpen };
+void TypeIntoCell(FlatGrid& grid, int row, int column, const QString& text,
+                  CellEditor after = CellEditor::Closed);
