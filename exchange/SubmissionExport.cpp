@@ -352,14 +352,17 @@ void RemoveStalePartFiles(const QString& folder) {
     }
 }
 
+bool CheckSubmissionFolder(const QString& chosenFolder) {
+    if (!chosenFolder.trimmed().isEmpty())
+        return true;
+    reportFailure(QStringLiteral("没有选择数据上报路径。"));
+    return false;
+}
+
 bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
                       const QString& chosenFolder, Photographs photographs) {
-    if (ids.isEmpty())
+    if (ids.isEmpty() || !CheckSubmissionFolder(chosenFolder))
         return false;
-    if (chosenFolder.trimmed().isEmpty()) {
-        reportFailure(QStringLiteral("没有选择数据上报路径。"));
-        return false;
-    }
     const QString folder = SubmissionFolder(chosenFolder);
     const QString target = folder + QLatin1Char('/') +
                            SubmissionFileName(firstLineText, ids.size()) + QStringLiteral(".mdb");

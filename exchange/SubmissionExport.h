@@ -87,6 +87,10 @@ private:
     bool kept_ = false;
 };
 
+// Refuses an export without a chosen folder with the export's failure message, before
+// anything else is asked; true when a folder is chosen.
+bool CheckSubmissionFolder(const QString& chosenFolder);
+
 // The complete export of the applicants with the given identifiers (all their years). The
 // first line's text names the file. Asks before an existing file is replaced, refuses an
 // applicant without the end of the examination's validity, and reports failures, all

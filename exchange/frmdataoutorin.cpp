@@ -372,6 +372,9 @@ void Tfrm_dataoutOrin::butnextyearClick() {
 void Tfrm_dataoutOrin::exportTicked() {
     QString firstLine;
     const QStringList ids = tickedIds(&firstLine);
+    // Without a folder there is nothing to ask about.
+    if (!ids.isEmpty() && !SubmissionExport::CheckSubmissionFolder(edtpath->text()))
+        return;
     // Incomplete dossiers may still be handed in, but only after one question.
     if (!ids.isEmpty()) {
         const std::optional<QList<DossierCompleteness::ApplicantReport>> reports =

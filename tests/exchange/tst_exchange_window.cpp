@@ -475,6 +475,15 @@ void DataWindowTest::incompleteAsksOnce() {
     }
     LoginYear = u"2005"_s;
     WindowMode = WindowModes::Export;
+    // Without a folder the export is refused before the question.
+    WriteSetting(SettingsKey, Section, u"Outpath"_s, QString());
+    {
+        Tfrm_dataoutOrin window;
+        QTest::mouseClick(Child<QToolButton>(&window, u"c_dataout"_s), Qt::LeftButton);
+        QCOMPARE(fixture.env.prompter.texts(),
+                 QStringList{u"数据导出失败!\n没有选择数据上报路径。"_s});
+        fixture.env.prompter.messages.clear();
+    }
     WriteSetting(SettingsKey, Section, u"Outpath"_s, fixture.chosenFolder());
     Tfrm_dataoutOrin window;
     fixture.env.prompter.answers.enqueue(answer);
