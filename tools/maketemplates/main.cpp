@@ -73,7 +73,10 @@ FormWriter Summary() {
                          510));
     rows.append(Tall({V(110, 24, true)}, 680));
     rows.append(Tall({L(QStringLiteral("其  他  情  况"), 24)}, 454));
-    rows.append(Tall({L(QStringLiteral("任现职以来是否受过党纪、政纪处分"), 10), V(115, 14)}, 510));
+    rows.append(
+        Tall({L(QStringLiteral("单位或个人近三年是否在财务、税收检查和审计中受过行政处罚"), 18),
+              V(115, 6)},
+             510));
     rows.append(Tall({L(QStringLiteral("其他奖励情况"), 4), V(118, 20, true)}, 1400));
     rows.append(Tall({L(QStringLiteral("近五年年度考核情况"), 4), V(121, 20)}, 680));
     rows.append(Tall(
