@@ -170,11 +170,13 @@ void MakeDocumentFromTemplate(DocumentFormat format, WordApp& wordApp,
         wordApp.assign(fileName);
         if (!CurrentDocumentViewer().show(fileName)) {
             busy.reset();
-            AskBox(pdf ? QStringLiteral("已保存到%1。本机没有能打开.pdf文件的程序，"
-                                        "可安装PDF阅读器后打开。")
+            // The desktop names no program for the file: say so, without claiming that none
+            // is installed (LibreOffice may well be, for 存PDF).
+            AskBox(pdf ? QStringLiteral("已保存到%1。本机没有设置打开.pdf文件的程序，"
+                                        "请用PDF阅读器打开。")
                              .arg(QDir::toNativeSeparators(fileName))
-                       : QStringLiteral("已保存到%1。本机没有能打开.docx文件的程序，"
-                                        "可安装LibreOffice或Word后打开。")
+                       : QStringLiteral("已保存到%1。本机没有设置打开.docx文件的程序，"
+                                        "请用Word或LibreOffice打开。")
                              .arg(QDir::toNativeSeparators(fileName)),
                    Caption, BoxFlags::Ok);
         }

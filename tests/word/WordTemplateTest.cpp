@@ -199,7 +199,7 @@ void WordTemplateTest::savedButNotShownSaysWhereItIs() {
     const QString file = outputFolder + u"report.DOCX"_qs;
     QCOMPARE(env->prompter.texts(),
              QStringList{u"已保存到"_qs + QDir::toNativeSeparators(file) +
-                         u"。本机没有能打开.docx文件的程序，可安装LibreOffice或Word后打开。"_qs});
+                         u"。本机没有设置打开.docx文件的程序，请用Word或LibreOffice打开。"_qs});
     QCOMPARE(env->prompter.messages.first().flags, BoxFlags::Ok);
     QCOMPARE(DocxDocument::open(file)->paragraphText(2), u"张三"_qs);
     QCOMPARE(app.fileName(), file);
