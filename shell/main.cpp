@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <optional>
@@ -73,6 +74,9 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName(ApplicationTitle);
     QGuiApplication::setDesktopFileName(QStringLiteral("tessarine"));
     LoadToolkitTranslations(app);
+    // Calendars and other toolkit texts name months and days in Chinese whatever the
+    // system's language.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(ApplicationTitle);

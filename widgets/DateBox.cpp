@@ -4,6 +4,7 @@
 #include "Prompter.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -150,4 +151,14 @@ QString DateBox::textFromDateTime(const QDateTime& dateTime) const {
     if (allowEmpty_ && dateTime.date() == minimumDate())
         return QString();
     return dateTime.date().toString(ShortDateFormat());
+}
+
+void DateBox::mousePressEvent(QMouseEvent* event) {
+    QDateEdit::mousePressEvent(event);
+    // The calendar of an empty box opens on the current month (the toolkit opens it on the
+    // month of the empty mark), so one click on a day picks the date.
+    if (isEmpty() && calendarWidget()) {
+        const QDate today = QDate::currentDate();
+        calendarWidget()->setCurrentPage(today.year(), today.month());
+    }
 }

@@ -2,7 +2,6 @@
 
 #include "Helpers.h"
 
-#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -52,14 +51,4 @@ void OptionalDateBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     DateBox::keyPressEvent(event);
-}
-
-void OptionalDateBox::mousePressEvent(QMouseEvent* event) {
-    DateBox::mousePressEvent(event);
-    // The calendar of an empty box opens on the current month (the toolkit opens it on the
-    // empty mark's month of 1899), so one click on a day picks the date.
-    if (isEmpty() && calendarWidget()) {
-        const QDate today = QDate::currentDate();
-        calendarWidget()->setCurrentPage(today.year(), today.month());
-    }
 }

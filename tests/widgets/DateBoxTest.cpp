@@ -138,19 +138,27 @@ private Q_SLOTS:
         QCOMPARE(form.box->date(), QDate(2007, 2, 3));
     }
 
-    // The calendar of an empty box opens on the current month, not on the empty mark's.
+    // The calendar of an empty box, and of an empty grid date cell, opens on the current
+    // month, not on the empty mark's.
     void calendarOfAnEmptyBoxShowsThisMonth() {
         Form form;
         QVERIFY(QTest::qWaitForWindowActive(&form.window));
-        QVERIFY(form.optional->isEmpty());
-        QTest::mouseClick(form.optional, Qt::LeftButton, {},
-                          QPoint(form.optional->width() - 6, form.optional->height() / 2));
-        QCalendarWidget* calendar = form.optional->calendarWidget();
-        QVERIFY(calendar && calendar->isVisible());
-        QCOMPARE(calendar->yearShown(), QDate::currentDate().year());
-        QCOMPARE(calendar->monthShown(), QDate::currentDate().month());
-        QVERIFY(form.optional->isEmpty());
-        calendar->hide();
+        form.grid->setFocus();
+        form.grid->setCurrentCell(0, 0);
+        form.grid->editItem(form.grid->item(0, 0));
+        auto* cell = qobject_cast<DateBox*>(form.grid->indexWidget(form.grid->currentIndex()));
+        QVERIFY(cell);
+        for (DateBox* empty : {static_cast<DateBox*>(form.optional), cell}) {
+            QVERIFY(empty->text().isEmpty());
+            QTest::mouseClick(empty, Qt::LeftButton, {},
+                              QPoint(empty->width() - 6, empty->height() / 2));
+            QCalendarWidget* calendar = empty->calendarWidget();
+            QVERIFY(calendar && calendar->isVisible());
+            QCOMPARE(calendar->yearShown(), QDate::currentDate().year());
+            QCOMPARE(calendar->monthShown(), QDate::currentDate().month());
+            QVERIFY(empty->text().isEmpty());
+            calendar->hide();
+        }
     }
 
 private:
