@@ -203,14 +203,16 @@ FormWriter Evaluation() {
     QList<Row> basic = Rows(
         {
             {L(QStringLiteral("姓  名"), 3), V(42, 4), L(QStringLiteral("性别"), 2), V(44, 3),
-             L(QStringLiteral("民族"), 2), V(46, 5), R(QStringLiteral("照\n片"), 5)},
-            {Labelled(49, QStringLiteral("籍贯："), 3), L(QStringLiteral("曾用名"), 2), V(51, 4),
-             Labelled(52, QStringLiteral("婚否："), 3), L(QStringLiteral("出生年月"), 2), V(54, 5),
-             C(5)},
-            {L(QStringLiteral("出生地"), 3), V(58, 5), Labelled(59, QStringLiteral("户籍："), 4),
-             L(QStringLiteral("标准工资"), 3), V(61, 4), C(5)},
+             L(QStringLiteral("民族"), 2), V(46, 6), R(QStringLiteral("照\n片"), 4)},
+            // The cells that carry their own label are wide enough for it and a place name;
+            // the photograph's column keeps the width of a one-inch photo.
+            {Labelled(49, QStringLiteral("籍贯："), 5), L(QStringLiteral("曾用名"), 2), V(51, 3),
+             Labelled(52, QStringLiteral("婚否："), 4), L(QStringLiteral("出生年月"), 2), V(54, 4),
+             C(4)},
+            {L(QStringLiteral("出生地"), 3), V(58, 4), Labelled(59, QStringLiteral("户籍："), 6),
+             L(QStringLiteral("标准工资"), 3), V(61, 4), C(4)},
             {L(QStringLiteral("参加工作时间"), 3), V(65, 5), L(QStringLiteral("身体状况"), 3),
-             V(67, 8), C(5)},
+             V(67, 9), C(4)},
         },
         600);
     basic.append(Tall({L(QStringLiteral("最  高  学  历"), 24)}, 454));
