@@ -500,6 +500,17 @@ QWidget* Tfrm_ps::buildApprovalPage() {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
 
+    // The evaluating side fills this page in later; the applicant's printed form leaves it
+    // blank, so nobody types into it in vain.
+    auto* hint = Named(new QLabel(QStringLiteral("本页由评审组织和人事（职改）部门填写，"
+                                                 "此处所填内容不印在申报人打印的评审表上。"),
+                                  page),
+                       QStringLiteral("lblApprovalHint"));
+    QPalette palette = hint->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    hint->setPalette(palette);
+    layout->addWidget(hint);
+
     layout->addWidget(buildOpinionBlock(4, page), 1);
 
     // The committee's counts and remark are for the meeting's own use: neither loaded nor
