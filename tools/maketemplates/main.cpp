@@ -45,12 +45,12 @@ FormWriter Summary() {
 
     QList<Row> rows = Rows({
         {L(QStringLiteral("姓  名"), 3), V(5, 3), L(QStringLiteral("性别"), 2), V(7, 2),
-         L(QStringLiteral("出生年月"), 3), V(9, 3), L(QStringLiteral("破格申报"), 3), V(11, 5)},
+         L(QStringLiteral("出生年月"), 3), V(9, 4), L(QStringLiteral("破格申报"), 3), V(11, 4)},
         {L(QStringLiteral("学历（学位）"), 4), V(14, 20)},
         {L(QStringLiteral("参加工作时间"), 4), V(17, 4),
          L(QStringLiteral("现任专业技术职务及取得时间"), 7), V(19, 9)},
-        {L(QStringLiteral("现任行政职务及任职时间"), 5), V(22, 5), L(QStringLiteral("考试成绩"), 3),
-         V(24, 3), L(QStringLiteral("成绩有效期"), 3), V(26, 5)},
+        {L(QStringLiteral("现任行政职务及任职时间"), 4), V(22, 7), L(QStringLiteral("考试成绩"), 3),
+         V(24, 3), L(QStringLiteral("成绩有效期"), 3), V(26, 4)},
     });
     rows.append(Tall({L(QStringLiteral("工作简历"), 4), V(29, 20, true)}, 2400));
     rows.append(Tall({L(QStringLiteral("任现职以来主要工作业绩"), 4), V(32, 20, true)}, 4200));
@@ -62,14 +62,15 @@ FormWriter Summary() {
         rows.append(
             Tall({V(40 + 5 * k, 6), V(41 + 5 * k, 10), V(42 + 5 * k, 4), X(QString(), 4)}, 510));
     rows.append(Tall({V(65, 24, true)}, 680));
-    rows.append(Tall({L(QStringLiteral("论文、著作名称"), 6), L(QStringLiteral("刊物名称"), 3),
-                      L(QStringLiteral("出版单位"), 3), L(QStringLiteral("刊号（CN）"), 3),
-                      L(QStringLiteral("发表（出版）时间"), 3), L(QStringLiteral("本人排名"), 3),
-                      L(QStringLiteral("备注"), 3)},
+    // Dates and CN numbers need four columns to print on one line.
+    rows.append(Tall({L(QStringLiteral("论文、著作名称"), 6), L(QStringLiteral("刊物名称"), 2),
+                      L(QStringLiteral("出版单位"), 2), L(QStringLiteral("刊号（CN）"), 5),
+                      L(QStringLiteral("发表（出版）时间"), 4), L(QStringLiteral("本人排名"), 3),
+                      L(QStringLiteral("备注"), 2)},
                      680));
     for (int k = 0; k < 5; ++k)
-        rows.append(Tall({V(75 + 7 * k, 6), V(76 + 7 * k, 6), V(77 + 7 * k, 3), V(78 + 7 * k, 3),
-                          V(79 + 7 * k, 3), X(QString(), 3)},
+        rows.append(Tall({V(75 + 7 * k, 6), V(76 + 7 * k, 4), V(77 + 7 * k, 5), V(78 + 7 * k, 4),
+                          V(79 + 7 * k, 3), X(QString(), 2)},
                          510));
     rows.append(Tall({V(110, 24, true)}, 680));
     rows.append(Tall({L(QStringLiteral("其  他  情  况"), 24)}, 454));
