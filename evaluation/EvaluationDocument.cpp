@@ -6,6 +6,9 @@
 #include "Helpers.h"
 #include "OptionalDateBox.h"
 #include "PhotoBox.h"
+#include "RecordSetCustom.h"
+#include "Statements.h"
+#include "SystemInfo.h"
 #include "WordDocument.h"
 #include "frmps.h"
 
@@ -14,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -24,6 +28,8 @@ inline constexpr int Photo = 47, BirthDate = 54;
 inline constexpr int FirstStudy = 117, FirstWork = 212, TableRowStep = 5;
 inline constexpr int FirstExamination = 373, ExaminationStep = 6;
 inline constexpr int BeforePost = 314, AfterPostOne = 330, AfterPostTwo = 346, Papers = 360;
+// The assessment block's row of years and row of grades, a cell per appraisal.
+inline constexpr int FirstAppraisalYear = 435, FirstGrade = 443, AppraisalColumns = 5;
 } // namespace Place
 
 using EvaluationForm::ExaminationRows;
@@ -90,15 +96,38 @@ QString overflowLine(const QString& table, int leftOut, int capacity) {
 // An opinion block: its opinion, then the line with the responsible person's label and name,
 // the blanks left for the signature and the date. The name takes the place of as many blanks
 // as it is wide, so the date stays where the form leaves room for it.
+// An opinion block: the line of the person in charge and the date, then whatever lies between
+// (written before the opinion, which may add lines), then the opinion.
 void writeOpinion(WordDocument& document, const Tfrm_ps& window, int opinionPlace,
                   const char* opinion, int linePlace, int blanks, const char* person,
-                  const char* date) {
+                  const char* date, const std::function<void()>& between = {}) {
     const QString name = trimmed(textOf(window, person));
     SetParagraphText(document, linePlace,
                      QStringLiteral("负责人：") + name +
                          QString(std::max(2, blanks - GbkLength(name)), QLatin1Char(' ')) +
                          DateWords(textOf(window, date)));
+    if (between)
+        between();
     SetParagraphText(document, opinionPlace, textOf(window, opinion) + QLatin1Char('\r'));
+}
+
+// The five appraisal years and grades of the summary (its "近5年度考核情况") in the year and
+// grade rows of the assessment block, so that they are entered once. Rows stay as they are
+// where the summary holds none.
+void writeAppraisals(WordDocument& document) {
+    TDataPacket packet;
+    if (!OpenQuery(SelectSql(QStringLiteral("f_checkyear,f_checkdj"), QStringLiteral("t_checkyear"),
+                             QStringLiteral(" and f_id=") + QuotedValue(CurrentId) +
+                                 QStringLiteral(" and f_index between 1 and 5 order by f_index")),
+                   packet))
+        return;
+    const qsizetype count = std::min<qsizetype>(packet.rows.size(), Place::AppraisalColumns);
+    for (qsizetype k = count - 1; k >= 0; --k)
+        SetParagraphText(document, Place::FirstGrade + int(k),
+                         packet.rows.at(k).value(1).toString().trimmed());
+    for (qsizetype k = count - 1; k >= 0; --k)
+        SetParagraphText(document, Place::FirstAppraisalYear + int(k),
+                         packet.rows.at(k).value(0).toString().trimmed());
 }
 
 using Entry = std::array<QString, 4>;
@@ -228,7 +257,8 @@ QString DateWords(const QString& text) {
 QStringList FillEvaluationDocument(const Tfrm_ps& window, WordDocument& document) {
     writeOpinion(document, window, 470, "rdtcbyj", 478, 35, "edtcbfzr", "cbDate");
     writeOpinion(document, window, 457, "rdtjcyj", 466, 33, "edtjcfzr", "JcDate");
-    writeOpinion(document, window, 431, "rdtndkh", 451, 35, "edtkhfzr", "ndkhDate");
+    writeOpinion(document, window, 431, "rdtndkh", 451, 35, "edtkhfzr", "ndkhDate",
+                 [&document] { writeAppraisals(document); });
     writeOpinion(document, window, 416, "rdtdbqk", 428, 30, "edtdbtfzr", "dbDate");
 
     QStringList leftOut;

@@ -158,10 +158,17 @@ private Q_SLOTS:
     // cover page last; the persons in charge on their lines, the date where it was.
     void fullFormInWriteOrder() {
         fillSample(*window);
+        // The summary's appraisals of three years fill the assessment block's rows.
+        DirectDatabase db;
+        for (int k = 1; k <= 3; ++k)
+            QVERIFY(db.exec(u"insert into t_checkyear(f_id,f_year,f_index,f_checkyear,f_checkdj) "
+                            "values(?,?,?,?,?)"_s,
+                            {Applicant, LoginYear, k, QString::number(2020 + k),
+                             k == 2 ? u" 称职 "_s : u"优秀"_s}));
         RecordingDocument document = RecordingDocument::fromDocx(templatePath());
         QVERIFY(FillEvaluationDocument(*window, document).isEmpty());
         // Part by part from the end of the form; within a table row, cell by cell.
-        QList<int> order = {478, 470, 466, 457, 451, 431, 428, 416};
+        QList<int> order = {478, 470, 466, 457, 451, 445, 444, 443, 437, 436, 435, 431, 428, 416};
         const auto cells = [&order](int first, int count) {
             for (int k = 0; k < count; ++k)
                 order << first + k;
@@ -182,6 +189,10 @@ private Q_SLOTS:
         } expected[] = {{478, u"负责人：钱七"_s + QString(31, u' ') + u"2006年05月04日"_s},
                         {466, u"负责人：赵六"_s + QString(29, u' ') + u"2006年05月04日"_s},
                         {451, u"负责人：王五"_s + QString(31, u' ') + u"2006年05月04日"_s},
+                        {435, u"2021"_s},
+                        {437, u"2023"_s},
+                        {443, u"优秀"_s},
+                        {444, u"称职"_s},
                         {428, u"负责人：李四"_s + QString(26, u' ') + u"2006年05月04日"_s},
                         {416, u"答辩通过，回答正确。\r"_s},
                         {373, u"2006-04-01"_s},

@@ -317,11 +317,12 @@ FormWriter Evaluation() {
         510));
     exams.append(Tall({C(4), L(QStringLiteral("签  章"), 4), V(428, 16)}, 600));
     exams.append(Tall({R(QStringLiteral("年度及任职期满考核结果"), 4), V(431, 20, true)}, 2000));
-    exams.append(Tall({C(4), L(QStringLiteral("年  度"), 4), X(QString(), 3), X(QString(), 3),
-                       X(QString(), 3), X(QString(), 3), X(QString(), 4)},
+    // The five appraisal years and their grades, filled from the summary's appraisals.
+    exams.append(Tall({C(4), L(QStringLiteral("年  度"), 4), V(435, 3), V(436, 3), V(437, 3),
+                       V(438, 3), V(439, 4)},
                       510));
-    exams.append(Tall({C(4), L(QStringLiteral("考核等次"), 4), X(QString(), 3), X(QString(), 3),
-                       X(QString(), 3), X(QString(), 3), X(QString(), 4)},
+    exams.append(Tall({C(4), L(QStringLiteral("考核等次"), 4), V(443, 3), V(444, 3), V(445, 3),
+                       V(446, 3), V(447, 4)},
                       510));
     exams.append(Tall({C(4), L(QStringLiteral("签章"), 3), V(451, 17)}, 600));
     f.table(Grid, exams);
