@@ -35,9 +35,10 @@ namespace EvaluationForm {
 inline constexpr int StudyRows = 18, WorkRows = 19, ExaminationRows = 7;
 
 // Double-byte characters per line of the stacked columns of the achievement blocks and of
-// the papers block.
-inline constexpr std::array<int, 4> AchievementWidths = {5, 8, 12, 6};
-inline constexpr std::array<int, 4> PaperWidths = {5, 10, 10, 6};
+// the papers block (the template's columns have the same widths); a period or a date takes
+// one line of the first column.
+inline constexpr std::array<int, 4> AchievementWidths = {7, 8, 10, 6};
+inline constexpr std::array<int, 4> PaperWidths = {6, 10, 9, 6};
 
 // One long text box of the window and the cell it is printed in.
 struct TextBox {

@@ -281,7 +281,7 @@ private Q_SLOTS:
 
     // A block's entries take the same lines in all four cells, with one blank line between
     // them: two papers whose titles need 3 and 1 lines, the second without authorship
-    // kind; an achievement whose 22-byte period needs 3 lines at width 5.
+    // kind; an achievement whose 22-byte period needs 2 lines at width 7.
     void columnBlocksStayInStep() {
         const QString title = u"论企业集团资金集中管理的模式选择与风险控制"_s; // 42 bytes
         setRows(*window, SheetKinds::Papers,
@@ -293,8 +293,8 @@ private Q_SLOTS:
         FillEvaluationDocument(*window, document);
         const QStringList papers = {u"2005-01-01\r\r\r\r2006-01-01"_s, title + u"\r\r预算管理"_s,
                                     u"财务与会计\r\r\r\r年会交流"_s, u"\r\r\r\r合著"_s};
-        const QStringList achievements = {u"2001-01-01到2003-12-31"_s, u"预算\r\r"_s, u"主持\r\r"_s,
-                                          u"获奖\r\r"_s};
+        const QStringList achievements = {u"2001-01-01到2003-12-31"_s, u"预算\r"_s, u"主持\r"_s,
+                                          u"获奖\r"_s};
         for (int k = 0; k < 4; ++k) {
             QCOMPARE(document.templateParagraph(360 + k), papers.at(k));
             QCOMPARE(document.templateParagraph(330 + k), achievements.at(k));

@@ -88,9 +88,9 @@ private Q_SLOTS:
             << QStringList{u"考试成绩第8行：表中只有7行，印不下|7|7|"_s};
         QTest::newRow("achievements longer than a page")
             << int(SheetKinds::AfterPostOne)
-            << repeated({u"2001-01-01"_s, u"2003-12-31"_s, u"项目"_s, u"主持"_s, u"好"_s}, 11)
+            << repeated({u"2001-01-01"_s, u"2003-12-31"_s, u"项目"_s, u"主持"_s, u"好"_s}, 14)
             << QString() << QString()
-            << QStringList{u"任现职后业绩（一）：各项共需43行，超出表格一页能印的40行|4|-1|"_s};
+            << QStringList{u"任现职后业绩（一）：各项共需41行，超出表格一页能印的40行|4|-1|"_s};
         QTest::newRow("an opinion longer than a page")
             << int(SheetKinds::WorkHistory) << QList<QStringList>{work()} << u"rdtjcyj"_s
             << linesOf(PrintedCell::PageLines + 1)

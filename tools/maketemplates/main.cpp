@@ -144,7 +144,7 @@ QList<int> BlockGrid(std::initializer_list<int> widths) {
 }
 
 void AchievementBlock(FormWriter& f, int first, const QString& title) {
-    const QList<int> grid = BlockGrid({5, 8, 12, 6});
+    const QList<int> grid = BlockGrid({7, 8, 10, 6});
     f.table(grid, {Tall({L(title, 4)}, 567),
                    Tall({L(QStringLiteral("起止时间"), 1), L(QStringLiteral("工作项目名称"), 1),
                          L(QStringLiteral("本人承担的主要工作内容及所起作用"), 1),
@@ -268,7 +268,7 @@ FormWriter Evaluation() {
     // Achievements and works, each a block of stacked columns.
     f.paragraph(QStringLiteral("四、任现职前主要专业技术工作业绩"), Para::Heading, true);
     f.paragraph(QStringLiteral("（由申报人填写，所在单位审核）"), Para::Note);
-    const QList<int> before = BlockGrid({5, 8, 12, 6});
+    const QList<int> before = BlockGrid({7, 8, 10, 6});
     f.table(before,
             {Tall({L(QStringLiteral("起止时间"), 1), L(QStringLiteral("工作项目名称"), 1),
                    L(QStringLiteral("本人承担的主要工作内容及所起作用"), 1),
@@ -289,7 +289,7 @@ FormWriter Evaluation() {
     AchievementBlock(f, 346, QStringLiteral("任现职后主要专业技术工作业绩（二）"));
     f.paragraph(QStringLiteral("六、著作、论文及重要技术报告登记"), Para::Heading, true);
     f.paragraph(QStringLiteral("（须注明发表刊物或出版单位及本人承担部分）"), Para::Note);
-    const QList<int> papers = BlockGrid({5, 10, 10, 6});
+    const QList<int> papers = BlockGrid({6, 10, 9, 6});
     f.table(papers,
             {Tall({L(QStringLiteral("著作、论文及重要技术报告"), 4)}, 567),
              Tall({L(QStringLiteral("发表（出版）时间"), 1),
