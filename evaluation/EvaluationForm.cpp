@@ -115,9 +115,13 @@ void checkSheet(QList<UnprintedItem>& items, int kind, const QList<QStringList>&
         if (blankRow(row))
             continue;
         QStringList lacking;
+        int firstLacking = 0;
         for (const auto& [position, caption] : form.required) {
-            if (trimmedCell(row, position).isEmpty())
-                lacking << caption;
+            if (!trimmedCell(row, position).isEmpty())
+                continue;
+            if (lacking.isEmpty())
+                firstLacking = position;
+            lacking << caption;
         }
         const auto where = [&] { return QStringLiteral("%1第%2行").arg(form.caption).arg(r + 1); };
         if (!lacking.isEmpty()) {
@@ -125,7 +129,8 @@ void checkSheet(QList<UnprintedItem>& items, int kind, const QList<QStringList>&
                               QStringLiteral("未填，这一行不会印出"),
                           kind,
                           int(r),
-                          {}});
+                          {},
+                          firstLacking});
         } else if (form.rows > 0 && ++printed > form.rows) {
             items.append({where() + QStringLiteral("：表中只有%1行，印不下").arg(form.rows),
                           kind,

@@ -18,6 +18,6 @@ void GoToUnprinted(QWidget* window, QTabWidget* pages, const UnprintedItem& item
     auto* grid = page->findChild<EditableListGrid*>();
     if (!grid || item.row < 0 || item.row >= grid->rowCount())
         return;
-    grid->setCurrentCell(item.row, grid->valueColumn(0));
+    grid->setCurrentCell(item.row, grid->valueColumn(item.value));
     grid->setFocus();
 }

@@ -8,10 +8,11 @@
 // the document windows ask before "存Word" writes, and the completeness report lists them.
 
 struct UnprintedItem {
-    QString text; // what will not be printed and why, as the user reads it
-    int page = 0; // the page of the form's window where it is entered
-    int row = -1; // the grid row on that page, counted from 0; -1 for a box
-    QString box;  // the object name of the box, for a text; empty for a row
+    QString text;  // what will not be printed and why, as the user reads it
+    int page = 0;  // the page of the form's window where it is entered
+    int row = -1;  // the grid row on that page, counted from 0; -1 for a box
+    QString box;   // the object name of the box, for a text; empty for a row
+    int value = 0; // for a row: the first value it lacks, in the grid's order of values
 };
 
 namespace PrintedCell {

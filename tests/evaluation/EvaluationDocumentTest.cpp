@@ -354,21 +354,26 @@ private Q_SLOTS:
     }
 
     // "存Word" first names the rows the form cannot hold: Yes writes the filled form under
-    // the name + "_评审表", No writes nothing and shows the first such row.
+    // the name + "_评审表", No writes nothing and shows the first such row, on the first cell
+    // it lacks.
     void saveAsWordWarnsBeforeWriting_data() {
         QTest::addColumn<int>("answer");
-        QTest::newRow("Yes") << BoxAnswer::Yes;
-        QTest::newRow("No") << BoxAnswer::No;
+        QTest::addColumn<bool>("lacking"); // a row without its 考试科目 instead of nine rows
+        QTest::newRow("Yes") << BoxAnswer::Yes << false;
+        QTest::newRow("No") << BoxAnswer::No << false;
+        QTest::newRow("No, a row lacking a cell") << BoxAnswer::No << true;
     }
     void saveAsWordWarnsBeforeWriting() {
         QFETCH(int, answer);
+        QFETCH(bool, lacking);
         QDir(env->programFolder()).mkpath(u"ModeData"_s);
         QVERIFY(QFile::copy(templatePath(), env->programFolder() + u"ModeData/zyps.docx"_s));
         fillSample(*window);
         QList<QStringList> exams;
-        for (int k = 1; k <= 9; ++k)
-            exams.append({u"2006-04-0%1"_s.arg(k), u"专业考试"_s, u"科目%1"_s.arg(k),
-                          u"8%1"_s.arg(k), u"省人事厅"_s});
+        for (int k = 1; k <= (lacking ? 1 : 9); ++k)
+            exams.append({u"2006-04-0%1"_s.arg(k), u"专业考试"_s,
+                          lacking ? QString() : u"科目%1"_s.arg(k), u"8%1"_s.arg(k),
+                          u"省人事厅"_s});
         setRows(*window, SheetKinds::Examinations, exams);
         const QString target = env->programFolder() + u"张三_评审表.docx"_s;
         env->prompter.answers.enqueue(answer);
@@ -376,14 +381,18 @@ private Q_SLOTS:
         window->findChild<QToolButton*>(u"tbutsaveas"_s)->click();
         QCOMPARE(env->prompter.messages.size(), 1);
         QCOMPARE(env->prompter.messages[0].text,
-                 u"以下内容不会出现在表格中：\n考试成绩第8行：表中只有7行，印不下；\n"
-                 "考试成绩第9行：表中只有7行，印不下，是否继续？"_s);
+                 lacking ? u"以下内容不会出现在表格中：\n考试成绩第1行的考试科目未填，"
+                           "这一行不会印出，是否继续？"_s
+                         : u"以下内容不会出现在表格中：\n考试成绩第8行：表中只有7行，印不下；\n"
+                           "考试成绩第9行：表中只有7行，印不下，是否继续？"_s);
         QCOMPARE(env->prompter.messages[0].flags, BoxFlags::YesNo);
         if (answer == BoxAnswer::No) {
             QCOMPARE(env->prompter.dialogCaptions.size(), 0);
             QVERIFY(!QFile::exists(target));
             QCOMPARE(window->findChild<QTabWidget*>(u"rzpg"_s)->currentIndex(), 7);
-            QCOMPARE(sheetGrid(*window, SheetKinds::Examinations).currentRow(), 7);
+            auto& grid = sheetGrid(*window, SheetKinds::Examinations);
+            QCOMPARE(grid.currentRow(), lacking ? 0 : 7);
+            QCOMPARE(grid.currentColumn(), grid.valueColumn(lacking ? 2 : 0));
             return;
         }
         QCOMPARE(env->prompter.dialogCaptions.size(), 1);
