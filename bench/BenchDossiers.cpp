@@ -145,3 +145,16 @@ qint64 BenchRowsIn(const QString& path) {
     QSqlDatabase::removeDatabase(QStringLiteral("bench-count"));
     return total;
 }
+
+bool BenchExecOn(const QString& path, const QString& statement) {
+    bool done = false;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-exec"));
+        db.setDatabaseName(path);
+        done = db.open() && QSqlQuery(db).exec(statement);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench-exec"));
+    return done;
+}

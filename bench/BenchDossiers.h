@@ -31,3 +31,7 @@ BenchArguments ParseBenchArguments(QStringList arguments, const QList<int>& defa
 // The rows of the copy lists' tables in the database at path, for telling that two copies or
 // merges agree; 0 when the file cannot be opened.
 qint64 BenchRowsIn(const QString& path);
+
+// Runs one statement on the database at path, for a benchmark's own changes to its data;
+// false when the file cannot be opened or the statement fails.
+bool BenchExecOn(const QString& path, const QString& statement);

@@ -18,8 +18,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -32,19 +30,6 @@ namespace {
 QTextStream out(stdout);
 
 const QString Year = QStringLiteral("2005");
-
-// Gives every applicant a photograph of 50 KB, as a scanned one is.
-void addPhotos(const QString& path) {
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-photo"));
-        db.setDatabaseName(path);
-        if (db.open())
-            QSqlQuery(db).exec(QStringLiteral("update t_grzlother set f_img=zeroblob(50000)"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-photo"));
-}
 
 // The tool's script: the report's selects with the identifiers in place of "?".
 QString readScript(const QStringList& ids) {
@@ -121,7 +106,9 @@ int main(int argc, char* argv[]) {
         QTemporaryDir folder;
         if (!folder.isValid() || !PrepareBenchProgram(folder.path(), size, false))
             return 1;
-        addPhotos(SystemInfo.DbPath);
+        // Every applicant has a photograph of 50 KB, as a scanned one is.
+        BenchExecOn(SystemInfo.DbPath,
+                    QStringLiteral("update t_grzlother set f_img=zeroblob(50000)"));
         ok = measure(folder, size, parsed.runs) && ok;
     }
     return ok ? 0 : 1;

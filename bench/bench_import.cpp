@@ -27,10 +27,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <optional>
 
 #include "BenchDossiers.h"
 #include "ChildProcess.h"
@@ -101,19 +100,6 @@ QString figures(const QList<double>& runs, int decimals = 1) {
         .arg(f.median, 0, 'f', decimals);
 }
 
-// Gives the file's applicants other basic data than the local ones of the same number.
-void makeDiffer(const QString& path) {
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-differ"));
-        db.setDatabaseName(path);
-        if (db.open())
-            QSqlQuery(db).exec(QStringLiteral("update t_grzl set f_telephone='0591-改'"));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench-differ"));
-}
-
 struct Setup {
     QString program;
     QString appPath;
@@ -144,9 +130,29 @@ Setup prepare(const QString& program, const QTemporaryDir& folder, int localCoun
         FillBenchDossiers(setup.pristine, localCount);
     CreateDatabaseFile(setup.file, DatabaseContent::TablesOnly);
     FillBenchDossiers(setup.file, fileCount);
+    // The file's applicants get other basic data than the local ones of the same number.
     if (localCount > 0)
-        makeDiffer(setup.file);
+        BenchExecOn(setup.file, QStringLiteral("update t_grzl set f_telephone='0591-改'"));
     return setup;
+}
+
+// One import in a child process on a restored local database: the process, and the reading
+// and merge times it printed; nothing when it failed (and says so).
+struct ImportRun {
+    ChildRun process;
+    QString readMs, mergeMs;
+};
+std::optional<ImportRun> runImport(const QString& program, const Setup& setup) {
+    if (!restoreLocal(setup))
+        return std::nullopt;
+    const ChildRun imported =
+        RunChild(program, {QStringLiteral("--import"), setup.appPath, setup.file});
+    const QStringList said = imported.output.trimmed().split(QLatin1Char(' '));
+    if (!imported.ok || said.size() != 2) {
+        out << "import failed: " << imported.output << Qt::endl;
+        return std::nullopt;
+    }
+    return ImportRun{imported, said.at(0), said.at(1)};
 }
 
 bool compareWithTool(const QString& program, int runs, int localCount, int fileCount) {
@@ -164,18 +170,12 @@ bool compareWithTool(const QString& program, int runs, int localCount, int fileC
     qint64 importedRows = 0;
     qint64 toolRows = 0;
     for (int run = 0; run < runs; ++run) {
-        if (!restoreLocal(setup))
+        const std::optional<ImportRun> imported = runImport(program, setup);
+        if (!imported)
             return false;
-        const ChildRun imported =
-            RunChild(program, {QStringLiteral("--import"), setup.appPath, setup.file});
-        const QStringList said = imported.output.trimmed().split(QLatin1Char(' '));
-        if (!imported.ok || said.size() != 2) {
-            out << "import failed: " << imported.output << Qt::endl;
-            return false;
-        }
-        readMs << said.at(0).toDouble();
-        mergeMs << said.at(1).toDouble();
-        importKb << double(imported.peakKb);
+        readMs << imported->readMs.toDouble();
+        mergeMs << imported->mergeMs.toDouble();
+        importKb << double(imported->process.peakKb);
         importedRows = BenchRowsIn(SystemInfo.DbPath);
         for (const QString& name : QDir(QFileInfo(SystemInfo.DbPath).path())
                                        .entryList({QStringLiteral("ledgerev-*.mdb")}))
@@ -220,22 +220,16 @@ bool compareWithTool(const QString& program, int runs, int localCount, int fileC
 bool measureLarge(const QString& program, int fileCount) {
     QTemporaryDir folder;
     const Setup setup = prepare(program, folder, 0, fileCount);
-    if (!restoreLocal(setup))
+    const std::optional<ImportRun> imported = runImport(program, setup);
+    if (!imported)
         return false;
-    const ChildRun imported =
-        RunChild(program, {QStringLiteral("--import"), setup.appPath, setup.file});
-    const QStringList said = imported.output.trimmed().split(QLatin1Char(' '));
-    if (!imported.ok || said.size() != 2) {
-        out << "import failed: " << imported.output << Qt::endl;
-        return false;
-    }
     out << QStringLiteral("%1 new applicants into an empty local database (file %2 MiB)")
                .arg(fileCount)
                .arg(QFileInfo(setup.file).size() >> 20)
         << Qt::endl;
-    out << "  reading ms " << said.at(0) << ", merge ms " << said.at(1) << ", whole process ms "
-        << QString::number(imported.ms, 'f', 0) << ", peak memory KB " << imported.peakKb
-        << Qt::endl;
+    out << "  reading ms " << imported->readMs << ", merge ms " << imported->mergeMs
+        << ", whole process ms " << QString::number(imported->process.ms, 'f', 0)
+        << ", peak memory KB " << imported->process.peakKb << Qt::endl;
     return true;
 }
 
