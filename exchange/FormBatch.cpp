@@ -86,12 +86,10 @@ void WriteForm(const FormShape& shape, const Applicant& applicant, const QString
     const LoadedForm loaded = shape.load();
     for (const UnprintedItem& item : loaded.document.unprinted)
         outcome.unprinted << QStringLiteral("%1 %2：%3").arg(applicant.name, shape.form, item.text);
-    // An applicant without a stored unit introduction gets a colleague's, as the window shows
-    // it; nobody has looked at it for this applicant, so the list says so.
-    if (const auto* unit = qobject_cast<const Tfrm_cointrod*>(loaded.window.get());
-        unit && !unit->borrowedFrom().isEmpty())
-        outcome.borrowed << QStringLiteral("%1：印的是同一工作单位%2的单位简介")
-                                .arg(applicant.name, unit->borrowedFrom());
+    // A form showing a colleague's values has not been looked at for this applicant.
+    if (!loaded.document.borrowedFrom.isEmpty())
+        outcome.borrowed << QStringLiteral("%1：印的是同一工作单位%2的%3")
+                                .arg(applicant.name, loaded.document.borrowedFrom, shape.form);
     const QString wordFile = WordFile(applicant, loaded.document.defaultFileName);
     const QString cause = DocumentWriteFailure([&] {
         WriteFilledDocument(DocumentFormat::Word, loaded.document.relativeTemplate,

@@ -537,7 +537,7 @@ FormDocument Tfrm_cointrod::formDocument() {
                          : WordTemplates::InstitutionIntroduction,
             DefaultDocumentName(edtname->text(), DocumentForms::UnitIntroduction),
             UnitIntroForm::Unprinted({rdtoffice->toPlainText(), rdtother->toPlainText().trimmed()}),
-            [this](WordDocument& document) { FillUnitDocument(document); }};
+            [this](WordDocument& document) { FillUnitDocument(document); }, borrowedFrom_};
 }
 
 void Tfrm_cointrod::c_tolexitClick() {

@@ -23,9 +23,6 @@ class WordDocument;
 class Tfrm_cointrod : public QDialog {
     Q_OBJECT
 public:
-    // The colleague whose introduction the window shows because the applicant has not stored
-    // one; empty when the shown introduction is the applicant's own.
-    QString borrowedFrom() const { return borrowedFrom_; }
     // Loads the applicant's row. Opened by the dossier (WindowMode 3), it then takes the kind
     // and the unit nature the dossier hands over in UnitIntroHandover.
     explicit Tfrm_cointrod(QWidget* owner = nullptr);

@@ -64,6 +64,9 @@ struct FormDocument {
     QString defaultFileName;
     QList<UnprintedItem> unprinted;
     FillRoutine fill;
+    // The colleague whose stored values the form shows because the applicant has none of
+    // their own yet; empty when the values are the applicant's.
+    QString borrowedFrom = {};
 };
 
 // Runs the writing of a document: the empty text when it succeeded, otherwise the cause in
