@@ -10,8 +10,6 @@
 #include <memory>
 #include <sqlite3.h>
 
-using ApplicantRows = QHash<QString, QList<QStringList>>;
-
 namespace {
 
 // Straight on the engine: a report of many applicants reads a few hundred thousand values,
@@ -68,40 +66,4 @@ TextRows ReadTexts(TDbConnect& local, const QString& statement, const QString& b
 QString ApplicantIdList(const QStringList& ids) {
     return QString::fromUtf8(
         QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact));
-}
-
-ApplicantRows ReadApplicantRows(TDbConnect& local, const QString& table, const QStringList& columns,
-                                const QStringList& ids, const QString& order) {
-    ApplicantRows rows;
-    if (ids.isEmpty())
-        return rows;
-    const QString statement =
-        QStringLiteral("select f_id,%1 from %2 where f_id in (select value from json_each(?)) "
-                       "order by f_id%3")
-            .arg(columns.join(u','), table, order.isEmpty() ? QString() : QLatin1Char(',') + order);
-    TextRows read = ReadTexts(local, statement, ApplicantIdList(ids));
-    rows.reserve(ids.size());
-    for (QStringList& row : read.rows) {
-        const QString id = row.takeFirst();
-        rows[id].append(row);
-    }
-    return rows;
-}
-
-QHash<QString, ReadRows> ReadApplicants(TDbConnect& local, const QList<StoredRead>& reads,
-                                        const QStringList& ids) {
-    QHash<QString, ReadRows> applicants;
-    applicants.reserve(ids.size());
-    for (const QString& id : ids)
-        applicants.insert(id, ReadRows(reads.size()));
-    for (qsizetype r = 0; r < reads.size(); ++r) {
-        const StoredRead& read = reads.at(r);
-        const auto rows = ReadApplicantRows(local, read.table, read.columns, ids, read.order);
-        for (auto applicant = rows.cbegin(); applicant != rows.cend(); ++applicant) {
-            const auto target = applicants.find(applicant.key());
-            if (target != applicants.end())
-                (*target)[r] = applicant.value();
-        }
-    }
-    return applicants;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,15 +17,6 @@ struct StoredRead {
 // Each read's rows of one applicant, in the order of the reads.
 using ReadRows = QList<QList<QStringList>>;
 
-// The rows of one table for many applicants, read by one statement: per applicant, each
-// row as the texts of the columns asked for (null reads as empty), in the order given after
-// the applicant. Applicants without rows are absent. Throws DatabaseError when the read
-// fails.
-QHash<QString, QList<QStringList>> ReadApplicantRows(TDbConnect& local, const QString& table,
-                                                     const QStringList& columns,
-                                                     const QStringList& ids,
-                                                     const QString& order = {});
-
 // A statement's result as texts: the column names in lower case, and each row's values as
 // text (null as empty, a BLOB as its UTF-8 text).
 struct TextRows {
@@ -39,8 +29,3 @@ TextRows ReadTexts(TDbConnect& local, const QString& statement, const QString& b
 // The identifiers as the one JSON array bound to a statement's "f_id in (select value from
 // json_each(?))", so that the statement's length does not grow with the applicants.
 QString ApplicantIdList(const QStringList& ids);
-
-// Reads each of the reads for all the applicants, one statement per read, and gives each
-// applicant's rows in the order of the reads; applicants without rows get empty lists.
-QHash<QString, ReadRows> ReadApplicants(TDbConnect& local, const QList<StoredRead>& reads,
-                                        const QStringList& ids);

@@ -238,8 +238,4 @@ Values ValuesFrom(const ReadRows& rows) {
     return values;
 }
 
-Values StoredValues(TDbConnect& local, const QString& id) {
-    return ValuesFrom(ReadApplicants(local, StoredReads(), {id}).value(id));
-}
-
 } // namespace EvaluationForm

@@ -3,14 +3,11 @@
 #include "ApplicantRows.h"
 #include "Unprinted.h"
 
-#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <array>
-
-class TDbConnect;
 
 // The seven dated sheets of the evaluation table, one on each of pages 1 to 7. A sheet's
 // kind is the index of its page.
@@ -69,11 +66,8 @@ std::array<QString, 4> BlockEntry(int kind, const QStringList& row);
 // a table's rows, and texts (or stacked blocks) longer than their cell prints on one page.
 QList<UnprintedItem> Unprinted(const Values& values);
 
-// The applicant's stored values, read through an open connection to the local database.
-// Throws DatabaseError when a read fails.
-Values StoredValues(TDbConnect& local, const QString& id);
 // The reads the stored values come from, and the values of one applicant from the rows of
-// those reads (see ReadApplicants), so that a report of many applicants reads each table once.
+// those reads, which a report of many applicants makes once for all of them.
 const QList<StoredRead>& StoredReads();
 Values ValuesFrom(const ReadRows& rows);
 

@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-class TDbConnect;
-
 // What the printed personal summary form (single.docx) can hold, shared by its fill routine
 // and by the list of what will not be printed, which works on the window's values or on the
 // stored ones alike.
@@ -49,11 +47,8 @@ QString AwardsOverflow(const QList<QStringList>& awards);
 // What the form will not show: texts longer than their cell prints on one page.
 QList<UnprintedItem> Unprinted(const Values& values);
 
-// The applicant's stored values, read through an open connection to the local database.
-// Throws DatabaseError when a read fails.
-Values StoredValues(TDbConnect& local, const QString& id);
 // The reads the stored values come from, and the values of one applicant from the rows of
-// those reads (see ReadApplicants), so that a report of many applicants reads each table once.
+// those reads, which a report of many applicants makes once for all of them.
 const QList<StoredRead>& StoredReads();
 Values ValuesFrom(const ReadRows& rows);
 

@@ -28,8 +28,4 @@ Values ValuesFrom(const ReadRows& rows) {
     return {StoredPlainText(stored.first().at(0)), StoredPlainText(stored.first().at(1))};
 }
 
-Values StoredValues(TDbConnect& local, const QString& id) {
-    return ValuesFrom(ReadApplicants(local, StoredReads(), {id}).value(id));
-}
-
 } // namespace UnitIntroForm

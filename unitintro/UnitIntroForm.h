@@ -6,8 +6,6 @@
 #include <QList>
 #include <QString>
 
-class TDbConnect;
-
 // What the printed unit introduction (cointrod0.docx, cointrod1.docx) can hold, for the list
 // of what will not be printed, on the window's values or on the stored ones alike.
 namespace UnitIntroForm {
@@ -23,11 +21,8 @@ struct Values {
 // What the form will not show: a text longer than its cell prints on one page.
 QList<UnprintedItem> Unprinted(const Values& values);
 
-// The applicant's stored values, read through an open connection to the local database.
-// Throws DatabaseError when a read fails.
-Values StoredValues(TDbConnect& local, const QString& id);
 // The reads the stored values come from, and the values of one applicant from the rows of
-// those reads (see ReadApplicants), so that a report of many applicants reads each table once.
+// those reads, which a report of many applicants makes once for all of them.
 const QList<StoredRead>& StoredReads();
 Values ValuesFrom(const ReadRows& rows);
 

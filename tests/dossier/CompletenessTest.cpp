@@ -242,6 +242,54 @@ private Q_SLOTS:
 
     // Several applicants come back in the order asked for; one without a dossier row is
     // reported, not skipped or taken as complete.
+    // From another applicant's stored rows, what the forms will not print, as the windows
+    // warn: rows in their numbered order, rich text as its visible text, the opinion and the
+    // introduction by their lines.
+    void unprintedFromStoredRows() {
+        const QString other = QStringLiteral("0000000000000000000000000000000B");
+        {
+            DirectDatabase db;
+            const QVariantList key = {other, Year};
+            QVERIFY(db.exec(QStringLiteral("insert into t_grzl(f_id,f_year,f_name,f_officething) "
+                                           "values(?,?,'李四',?)"),
+                            key + QVariantList{QStringLiteral("<html><body><p>") +
+                                               QString(3000, u'职') +
+                                               QStringLiteral("</p></body></html>")}));
+            QVERIFY(db.exec(QStringLiteral("insert into t_bursar(f_id,f_year,f_index,f_startdate,"
+                                           "f_enddate,f_workdw,f_workzw,f_bursar) values(?,?,7,"
+                                           "'19920801','20051231','闽江公司','会计','')"),
+                            key));
+            QVERIFY(db.exec(QStringLiteral("insert into t_bursar(f_id,f_year,f_index,f_startdate,"
+                                           "f_enddate,f_workdw,f_workzw,f_bursar) values(?,?,6,"
+                                           "'19900801','19920731','榕城公司','出纳','出纳工作')"),
+                            key));
+            QStringList fifty;
+            for (int k = 1; k <= 50; ++k)
+                fifty << QStringLiteral("第%1行").arg(k);
+            QVERIFY(db.exec(QStringLiteral("insert into t_grzlother(f_id,f_year,f_tjcbyj) "
+                                           "values(?,?,?)"),
+                            key + QVariantList{fifty.join(u'\n')}));
+            QVERIFY(db.exec(QStringLiteral("insert into t_cointrod(f_id,f_year,f_cointrod,f_other) "
+                                           "values(?,?,?,'')"),
+                            key + QVariantList{QString(4000, u'企')}));
+        }
+        QStringList unprinted;
+        for (const QString& line : lines(CheckApplicants({other}, Year).value(0))) {
+            if (line.contains(QStringLiteral("不会印出")) || line.contains(QStringLiteral("超出")))
+                unprinted << line;
+        }
+        QCOMPARE(
+            unprinted,
+            (QStringList{
+                QStringLiteral("个人情况表·履行职责情况|履行职责情况：文字需要84行，超出表格一页"
+                               "能印的40行"),
+                QStringLiteral("个人评审表·工作经历|工作经历第2行的从事何专业技术工作未填，"
+                               "这一行不会印出"),
+                QStringLiteral("个人评审表·单位推荐意见|呈报单位意见：文字需要50行，超出表格"
+                               "一页能印的40行"),
+                QStringLiteral("单位简介|单位简介：文字需要91行，超出表格一页能印的40行")}));
+    }
+
     void severalApplicantsInOrder() {
         const QString second = QStringLiteral("0000000000000000000000000000000B");
         {

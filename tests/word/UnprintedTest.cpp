@@ -1,12 +1,9 @@
 // What each printed form will not show, listed from the same capacities the fill routines
-// use: on values as a window holds them, and on an applicant's stored rows.
+// use, on values as a window holds them. The completeness report's test covers the stored
+// rows.
 
-#include "AdoDbCustom.h"
 #include "EvaluationForm.h"
-#include "RecordSetCustom.h"
 #include "SummaryForm.h"
-#include "TestDatabase.h"
-#include "TestEnvironment.h"
 #include "UnitIntroForm.h"
 
 #include <QTest>
@@ -14,8 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString Id = u"0000000000000000000000000000000A"_s;
 
 // A text of that many lines, each short enough for any cell.
 QString linesOf(int count) {
@@ -167,50 +162,6 @@ private Q_SLOTS:
                                            QStringList(4),
                                            {u"2005-07-01"_s, QString(), u"B"_s, u"经理"_s}}),
                  u"2001-03-01 至2005-06-30在A,会计\r2005-07-01 至在B,经理"_s);
-    }
-
-    // From the stored rows: what the completeness report sees is what the window would warn
-    // about.
-    void storedValues() {
-        TestEnvironment env;
-        QVERIFY(CreateTestDatabase());
-        {
-            DirectDatabase db;
-            const QVariantList key = {Id, u"2026"_s};
-            QVERIFY(db.exec(u"insert into t_grzl(f_id,f_year,f_name,f_officething) "
-                            "values(?,?,'张三',?)"_s,
-                            key + QVariantList{u"<html><body><p>"_s + QString(3000, u'职') +
-                                               u"</p></body></html>"_s}));
-            QVERIFY(db.exec(u"insert into t_bursar(f_id,f_year,f_index,f_startdate,f_enddate,"
-                            "f_workdw,f_workzw,f_bursar) values(?,?,7,'19920801','20051231',"
-                            "'闽江公司','会计','')"_s,
-                            key));
-            QVERIFY(db.exec(u"insert into t_bursar(f_id,f_year,f_index,f_startdate,f_enddate,"
-                            "f_workdw,f_workzw,f_bursar) values(?,?,6,'19900801','19920731',"
-                            "'榕城公司','出纳','出纳工作')"_s,
-                            key));
-            QVERIFY(db.exec(u"insert into t_grzlother(f_id,f_year,f_tjcbyj) values(?,?,?)"_s,
-                            key + QVariantList{linesOf(50)}));
-            QVERIFY(db.exec(u"insert into t_cointrod(f_id,f_year,f_cointrod,f_other) "
-                            "values(?,?,?,'')"_s,
-                            key + QVariantList{QString(4000, u'企')}));
-        }
-        TDbConnect local;
-        OpenLocalDatabase(local);
-        QCOMPARE(
-            described(EvaluationForm::Unprinted(EvaluationForm::StoredValues(local, Id))),
-            (QStringList{u"工作经历第2行的从事何专业技术工作未填，这一行不会印出|2|1|"_s,
-                         u"呈报单位意见：文字需要50行，超出表格一页能印的40行|9|-1|rdtcbyj"_s}));
-        const SummaryForm::Values summary = SummaryForm::StoredValues(local, Id);
-        QCOMPARE(summary.history.first(),
-                 (QStringList{u"1990-08-01"_s, u"1992-07-31"_s, u"榕城公司"_s, u"出纳"_s}));
-        QCOMPARE(described(SummaryForm::Unprinted(summary)),
-                 QStringList{
-                     u"履行职责情况：文字需要84行，超出表格一页能印的40行|2|-1|redtofficething"_s});
-        QCOMPARE(described(UnitIntroForm::Unprinted(UnitIntroForm::StoredValues(local, Id))),
-                 QStringList{u"单位简介：文字需要91行，超出表格一页能印的40行|0|-1|rdtoffice"_s});
-        // An applicant without rows lacks nothing printable.
-        QCOMPARE(EvaluationForm::Unprinted(EvaluationForm::StoredValues(local, u"X"_s)).size(), 0);
     }
 };
 
