@@ -17,6 +17,7 @@
 namespace {
 
 const QString JetProvider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
+const QString PostgresProvider = QStringLiteral("PostgreSQL");
 const QString DatabasePassword = QStringLiteral("qzmvt");
 // Column the record data selects first, holding the engine's row identity.
 const QString RowKeyColumn = QStringLiteral("ledgerev_row_key");
@@ -166,6 +167,10 @@ QString BuildConnectionString(TDbKind kind, const QString& name) {
     case TDbKind::Oracle:
         return QStringLiteral("Provider=%1;Server=%2;UID=%3;pwd=%4;Database=%5")
             .arg(QStringLiteral("MSDAORA"), QString(), QString(), QString(), name);
+    case TDbKind::PostgreSQL:
+        return QStringLiteral("Provider=%1;Server=%2;Port=%3;Database=%4;UID=%5;pwd=%6")
+            .arg(PostgresProvider, SystemInfo.Server, SystemInfo.Port, name, SystemInfo.DbUser,
+                 SystemInfo.DbPassword);
     }
     return QString();
 }

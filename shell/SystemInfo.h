@@ -7,14 +7,17 @@
 // evaluation year chosen at login, the applicant selected in the dossier and the mode
 // in which a work window has been opened. Filled by the shell, read by every window.
 
-enum class TDbKind : quint8 { Access = 0, SqlServer = 1, Oracle = 2 };
+// PostgreSQL is the shared office database on a server; the two other server kinds only keep
+// their connection texts.
+enum class TDbKind : quint8 { Access = 0, SqlServer = 1, Oracle = 2, PostgreSQL = 3 };
 
 struct Tsysteminfo {
     TDbKind DbKind = TDbKind::Access;
-    QString Server;
+    QString Server;     // servers: host name or address
+    QString Port;       // PostgreSQL: the server's port; empty gives the standard 5432
     QString DbUser;
-    QString DbPassword;
-    QString DbPath; // Access: full path of the database file; servers: catalog name
+    QString DbPassword; // held in memory only; PostgreSQL's comes from the password store
+    QString DbPath;     // Access: full path of the database file; servers: database name
     qint32 AuthMode = 1;
     QString AppPath; // folder of the executable, always ending in exactly one '/'
     QString DbExt;
@@ -64,7 +67,7 @@ inline constexpr quint8 Evaluation = 29;
 inline constexpr quint8 AccountingCase = 30;
 } // namespace WindowModes
 
-// 1 gives Access, 2 SQL Server, 3 Oracle; any other number gives a kind that no
+// 1 gives Access, 2 SQL Server, 3 Oracle, 4 PostgreSQL; any other number gives a kind that no
 // connection form knows.
 TDbKind DbKindFromNumber(int number);
 

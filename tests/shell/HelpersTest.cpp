@@ -52,8 +52,10 @@ void HelpersTest::dbKindFromNumber() {
     QCOMPARE(DbKindFromNumber(1), TDbKind::Access);
     QCOMPARE(DbKindFromNumber(2), TDbKind::SqlServer);
     QCOMPARE(DbKindFromNumber(3), TDbKind::Oracle);
-    QVERIFY(DbKindFromNumber(4) != TDbKind::Access && DbKindFromNumber(4) != TDbKind::SqlServer &&
-            DbKindFromNumber(4) != TDbKind::Oracle);
+    QCOMPARE(DbKindFromNumber(4), TDbKind::PostgreSQL);
+    for (const TDbKind known : {TDbKind::Access, TDbKind::SqlServer, TDbKind::Oracle,
+                                TDbKind::PostgreSQL})
+        QVERIFY(DbKindFromNumber(5) != known);
 }
 
 void HelpersTest::settings() {
