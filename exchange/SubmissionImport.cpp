@@ -22,6 +22,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <numeric>
 #include <optional>
 
 namespace SubmissionImport {
@@ -38,11 +39,23 @@ using SubmissionExport::PhotoTable;
 
 const QString Invalid = QStringLiteral("文件不合法，不能导入!");
 const QByteArray DatabaseHeader("SQLite format 3\0", 16);
-const QString LocalLocked = QStringLiteral("本地数据库正被其他程序占用，请稍后再试。");
 const QString FileSchema = QStringLiteral("ledgerev_file");
 const QString BackupSchema = QStringLiteral("ledgerev_backup");
 // What the engine may take of the process's memory during an import.
 constexpr qint64 ImportHeapLimit = 256 * 1024 * 1024;
+
+// How messages name the program's database: the local file, or the office server's.
+QString DatabaseWord() {
+    return SystemInfo.DbKind == TDbKind::PostgreSQL ? QStringLiteral("服务器上的数据库")
+                                                    : QStringLiteral("本地数据库");
+}
+
+// The failure because another program or workstation holds the database.
+QString lockedText() {
+    return SystemInfo.DbKind == TDbKind::PostgreSQL
+               ? QStringLiteral("服务器上的数据库正被其他用户占用，请稍后再试。")
+               : QStringLiteral("本地数据库正被其他程序占用，请稍后再试。");
+}
 
 // The refusal of a file: the first line says it is refused, the next ones why.
 QString refusal(const QString& reason) {
@@ -193,22 +206,52 @@ QHash<QString, QByteArray> photographs(SqliteReader& reader, const QString& year
     return found;
 }
 
+QString serverKindText(ApplicantTables::ServerType type, ApplicantTables::ValueKind kind) {
+    return type == ApplicantTables::ServerType::Integer ? QStringLiteral("整数") : kindText(kind);
+}
+
+// The file's row as the server's columns take it (see ServerValue); throws FileRefused naming
+// a value they cannot hold.
+QVariantList serverRow(const StoredRow& row, const CopyTable& table,
+                       const QList<ApplicantTables::ServerType>& types,
+                       const QList<ApplicantTables::ValueKind>& kinds) {
+    QVariantList values;
+    values.reserve(row.count());
+    for (int c = 0; c < row.count(); ++c) {
+        std::optional<QVariant> value = ApplicantTables::ServerValue(types.at(c), row, c);
+        if (!value)
+            throw FileRefused{
+                QStringLiteral("表%1中的%2不是%3：文件中的数据类型与本程序不同。")
+                    .arg(table.name, table.columns.at(c).name,
+                         serverKindText(types.at(c), kinds.at(c)))};
+        values.append(std::move(*value));
+    }
+    return values;
+}
+
+int idColumnOf(const CopyTable& table) {
+    return int(std::find_if(table.columns.begin(), table.columns.end(),
+                            [](const SubmissionExport::CopyColumn& c) {
+                                return c.name == QStringLiteral("f_id");
+                            }) -
+               table.columns.begin());
+}
+
 // Reduces the rows of the year of every applicant listed in digests, table by table, one
 // step of progress each from firstStep on. file: whether the rows come from a file from
-// outside (then every value is checked).
+// outside (then every value is checked). serverTypes: given when the program's database is
+// on the server; the file's rows are then reduced as the server will hold them, so that they
+// compare with the server's (see digestServerTables).
 void digestTables(SqliteReader& reader, const QString& year, const QString& condition,
                   const QList<QList<ApplicantTables::ValueKind>>& kinds, bool file,
+                  const QList<QList<ApplicantTables::ServerType>>* serverTypes,
                   Digests& digests, OperationProgress& progress, qint64 firstStep,
                   const QString& stepText) {
     const QList<CopyTable>& tables = CopyLists();
     for (qsizetype t = 0; t < tables.size(); ++t) {
         const CopyTable& table = tables.at(t);
         progress.step(firstStep + t, stepText);
-        const int idColumn = int(std::find_if(table.columns.begin(), table.columns.end(),
-                                              [](const SubmissionExport::CopyColumn& c) {
-                                                  return c.name == QStringLiteral("f_id");
-                                              }) -
-                                 table.columns.begin());
+        const int idColumn = idColumnOf(table);
         // An applicant's rows mostly come one after the other: the applicant of the row
         // before is looked up again only when the identifier changes.
         std::optional<QByteArray> lastId;
@@ -223,10 +266,146 @@ void digestTables(SqliteReader& reader, const QString& year, const QString& cond
                     const auto found = digests.find(ApplicantTables::Key(row, idColumn));
                     lastDigests = found != digests.end() ? &*found : nullptr;
                 }
-                if (lastDigests)
+                if (!lastDigests)
+                    return;
+                if (serverTypes)
+                    (*lastDigests)[t].add(
+                        serverRow(row, table, serverTypes->at(t), kinds.at(t)));
+                else
                     (*lastDigests)[t].add(row);
             });
     }
+}
+
+// The server's side of digestTables: the rows of the applicants in temp.ledgerev_ids.
+void digestServerTables(TDbConnect& server, const QString& year, Digests& digests,
+                        OperationProgress& progress, qint64 firstStep, const QString& stepText) {
+    const QList<CopyTable>& tables = CopyLists();
+    for (qsizetype t = 0; t < tables.size(); ++t) {
+        const CopyTable& table = tables.at(t);
+        progress.step(firstStep + t, stepText);
+        const int idColumn = idColumnOf(table);
+        const TDataPacket rows = server.Query(
+            ApplicantTables::SelectYear(table, QStringLiteral("and f_id in (select k from "
+                                                              "temp.ledgerev_ids)"),
+                                        QStringLiteral("?")),
+            {year});
+        for (const QList<QVariant>& row : rows.rows) {
+            const auto found = digests.find(ApplicantTables::Key(row.at(idColumn).toString()));
+            if (found != digests.end())
+                (*found)[t].add(row);
+        }
+    }
+}
+
+// The server's side of photographs: those of the applicants in temp.ledgerev_ids.
+QHash<QString, QByteArray> serverPhotographs(TDbConnect& server, const QString& year) {
+    QHash<QString, QByteArray> found;
+    for (const QList<QVariant>& row :
+         server
+             .Query(QStringLiteral("select f_id,%1 from %2 where f_year=? and %1 is not null and "
+                                   "f_id in (select k from temp.ledgerev_ids)")
+                        .arg(PhotoColumn, PhotoTable),
+                    {year})
+             .rows) {
+        const QByteArray photo = row.at(1).toByteArray();
+        if (!photo.isEmpty())
+            found.insert(ApplicantTables::Key(row.at(0).toString()),
+                         QCryptographicHash::hash(photo, QCryptographicHash::Sha256));
+    }
+    return found;
+}
+
+// Rows written into one table of a connection of the program, many to a statement, on either
+// engine; between statements the progress is asked whether the user cancelled.
+class RowInserter {
+public:
+    RowInserter(TDbConnect& connection, const QString& table, const QStringList& columns,
+                OperationProgress* progress, bool ignoreDuplicates = false)
+        : connection_(connection), columnCount_(int(columns.size())), progress_(progress),
+          full_(connection.Database()) {
+        head_ = QStringLiteral("insert %1into %2 (%3) values ")
+                    .arg(ignoreDuplicates ? QStringLiteral("or ignore ") : QString(), table,
+                         columns.join(QLatin1Char(',')));
+    }
+
+    void add(QVariantList values) {
+        pendingBytes_ += std::accumulate(values.begin(), values.end(), qsizetype(0),
+                                         [](qsizetype sum, const QVariant& value) {
+                                             return sum + (value.typeId() == QMetaType::QByteArray
+                                                               ? value.toByteArray().size()
+                                                               : 16);
+                                         });
+        pending_.append(std::move(values));
+        if (pending_.size() == FullBatch || pendingBytes_ > BatchBytes)
+            flush();
+    }
+
+    // Writes the rows still pending.
+    void finish() { flush(); }
+
+private:
+    static constexpr qsizetype FullBatch = 100;
+    static constexpr qsizetype BatchBytes = 8 * 1024 * 1024;
+
+    QString statement(qsizetype rows) const {
+        const QString row = QLatin1Char('(') +
+                            QStringList(columnCount_, QStringLiteral("?")).join(QLatin1Char(',')) +
+                            QLatin1Char(')');
+        return TranslateStatement(head_ + QStringList(rows, row).join(QLatin1Char(',')),
+                                  connection_.Dialect());
+    }
+
+    void flush() {
+        if (pending_.isEmpty())
+            return;
+        if (progress_ && progress_->cancelled())
+            throw OperationCancelled();
+        const bool full = pending_.size() == FullBatch;
+        QSqlQuery partial(connection_.Database());
+        QSqlQuery& query = full ? full_ : partial;
+        if (!full || !fullPrepared_) {
+            if (!query.prepare(statement(pending_.size())))
+                connection_.RaiseEngineError(query.lastError());
+            fullPrepared_ = fullPrepared_ || full;
+        }
+        int position = 0;
+        for (const QVariantList& values : std::as_const(pending_)) {
+            for (const QVariant& value : values)
+                query.bindValue(position++, value);
+        }
+        if (!query.exec())
+            connection_.RaiseEngineError(query.lastError());
+        pending_.clear();
+        pendingBytes_ = 0;
+    }
+
+    TDbConnect& connection_;
+    QString head_;
+    int columnCount_;
+    OperationProgress* progress_;
+    QList<QVariantList> pending_;
+    qsizetype pendingBytes_ = 0;
+    QSqlQuery full_;
+    bool fullPrepared_ = false;
+};
+
+// How the engines write the type of a temporary table's identifier column: compared without
+// regard to letter case, as the applicant tables' identifiers are.
+QString idColumnType(const TDbConnect& connection) {
+    return connection.OnServer() ? QStringLiteral("citext") : QStringLiteral("text collate nocase");
+}
+
+// The file's identifiers (keys) in temp.ledgerev_ids of the server connection.
+void storeIds(TDbConnect& server, const QStringList& keys) {
+    server.Execute(QStringLiteral("create temp table ledgerev_ids (k %1 primary key)")
+                       .arg(idColumnType(server)));
+    RowInserter insert(server, QStringLiteral("temp.ledgerev_ids"), {QStringLiteral("k")},
+                       nullptr, true);
+    for (const QString& key : keys)
+        insert.add({key});
+    insert.finish();
+    server.Execute(QStringLiteral("analyze pg_temp.ledgerev_ids"));
 }
 
 bool anyRows(const QList<Digest>& digests) {
@@ -238,17 +417,30 @@ struct LocalApplicant {
     QString name;
 };
 
+const QString ByCardSelect = QStringLiteral("select f_id,f_name,f_cardid from t_grzl where "
+                                             "f_year=%1 order by f_name,f_id");
+
 // The local applicants of the year by card number (trimmed, letter case ignored), the first
-// by name where several share one.
+// by name where several share one; from the local file or from the server.
+void addByCard(QHash<QString, LocalApplicant>& byCard, const QString& id, const QString& name,
+               const QString& cardId) {
+    const QString card = cardId.trimmed().toLower();
+    if (!card.isEmpty() && !byCard.contains(card))
+        byCard.insert(card, {id, name});
+}
+
 QHash<QString, LocalApplicant> localByCard(SqliteReader& local, const QString& year) {
     QHash<QString, LocalApplicant> byCard;
-    local.forEachRow(QStringLiteral("select f_id,f_name,f_cardid from t_grzl where f_year=?1 "
-                                    "order by f_name,f_id"),
-                     {year}, [&](const StoredRow& row) {
-                         const QString card = row.text(2).trimmed().toLower();
-                         if (!card.isEmpty() && !byCard.contains(card))
-                             byCard.insert(card, {row.text(0), row.text(1)});
-                     });
+    local.forEachRow(ByCardSelect.arg(QStringLiteral("?1")), {year}, [&](const StoredRow& row) {
+        addByCard(byCard, row.text(0), row.text(1), row.text(2));
+    });
+    return byCard;
+}
+
+QHash<QString, LocalApplicant> localByCard(TDbConnect& server, const QString& year) {
+    QHash<QString, LocalApplicant> byCard;
+    for (const QList<QVariant>& row : server.Query(ByCardSelect.arg(QStringLiteral("?")), {year}).rows)
+        addByCard(byCard, row.at(0).toString(), row.at(1).toString(), row.at(2).toString());
     return byCard;
 }
 
@@ -308,8 +500,8 @@ QList<Candidate> listApplicants(SqliteReader& file, const QString& year) {
 
 QString localFailure(const DatabaseError& error) {
     if (error.kind() == DatabaseError::Kind::Locked)
-        return LocalLocked;
-    return QStringLiteral("无法读取本地数据库。\n%1").arg(error.message());
+        return lockedText();
+    return QStringLiteral("无法读取%1。\n%2").arg(DatabaseWord(), error.message());
 }
 
 } // namespace
@@ -331,15 +523,27 @@ Reading ReadSubmission(const QString& path, const QString& year) {
     const EngineHeapLimit heapLimit(ImportHeapLimit);
 
     // The local database first, so that a local one that cannot be read is named as such.
+    // On the office server it is read through a connection of the program; a local file
+    // through a read-only connection of its own.
     std::optional<SqliteReader> local;
+    TDbConnect server;
+    QList<QList<ApplicantTables::ServerType>> serverTypes;
     QList<QList<ApplicantTables::ValueKind>> kinds;
     try {
-        local.emplace(SystemInfo.DbPath, SqliteReader::Origin::Own, StatementLimits{}, &progress);
-        kinds = ApplicantTables::ValueKinds(*local);
+        if (SystemInfo.DbKind == TDbKind::PostgreSQL) {
+            OpenLocalDatabase(server);
+            serverTypes = ApplicantTables::ServerTypes(server);
+            kinds = ApplicantTables::ValueKinds(serverTypes);
+        } else {
+            local.emplace(SystemInfo.DbPath, SqliteReader::Origin::Own, StatementLimits{},
+                          &progress);
+            kinds = ApplicantTables::ValueKinds(*local);
+        }
     } catch (const DatabaseError& error) {
         reading.refusal = QStringLiteral("数据导入失败!\n") + localFailure(error);
         return reading;
     }
+    const bool onServer = !local;
 
     Digests fileDigests;
     QHash<QString, QByteArray> filePhotos;
@@ -359,7 +563,8 @@ Reading ReadSubmission(const QString& path, const QString& year) {
         const QList<Digest> none(tableCount);
         for (const Candidate& candidate : std::as_const(reading.candidates))
             fileDigests.insert(ApplicantTables::Key(candidate.id), none);
-        digestTables(file, year, QString(), kinds, true, fileDigests, progress, 1,
+        digestTables(file, year, QString(), kinds, true, onServer ? &serverTypes : nullptr,
+                     fileDigests, progress, 1,
                      QStringLiteral("正在读取文件中的%1人…").arg(reading.candidates.size()));
         if (reading.photoColumn)
             filePhotos = photographs(file, year, QString(), true);
@@ -377,23 +582,31 @@ Reading ReadSubmission(const QString& path, const QString& year) {
         const QString comparing =
             QStringLiteral("正在与本地数据库比较%1人…").arg(reading.candidates.size());
         progress.step(1 + tableCount, comparing);
-        local->execute(QStringLiteral("create temp table ledgerev_ids (k text collate nocase "
-                                      "primary key)"));
-        local->executeForEach(QStringLiteral("insert or ignore into temp.ledgerev_ids values (?1)"),
-                              fileDigests.keys());
         Digests localDigests;
         const QList<Digest> none(tableCount);
         for (auto it = fileDigests.cbegin(); it != fileDigests.cend(); ++it)
             localDigests.insert(it.key(), none);
-        digestTables(*local, year, QStringLiteral("and f_id in (select k from temp.ledgerev_ids)"),
-                     kinds, false, localDigests, progress, 1 + tableCount, comparing);
-        const QHash<QString, QByteArray> localPhotos =
-            filePhotos.isEmpty()
-                ? QHash<QString, QByteArray>()
-                : photographs(*local, year,
-                              QStringLiteral("and f_id in (select k from temp.ledgerev_ids)"),
-                              false);
-        const QHash<QString, LocalApplicant> byCard = localByCard(*local, year);
+        QHash<QString, QByteArray> localPhotos;
+        QHash<QString, LocalApplicant> byCard;
+        if (onServer) {
+            storeIds(server, fileDigests.keys());
+            digestServerTables(server, year, localDigests, progress, 1 + tableCount, comparing);
+            if (!filePhotos.isEmpty())
+                localPhotos = serverPhotographs(server, year);
+            byCard = localByCard(server, year);
+        } else {
+            local->execute(QStringLiteral("create temp table ledgerev_ids (k text collate nocase "
+                                          "primary key)"));
+            local->executeForEach(
+                QStringLiteral("insert or ignore into temp.ledgerev_ids values (?1)"),
+                fileDigests.keys());
+            const QString ofFile = QStringLiteral("and f_id in (select k from temp.ledgerev_ids)");
+            digestTables(*local, year, ofFile, kinds, false, nullptr, localDigests, progress,
+                         1 + tableCount, comparing);
+            if (!filePhotos.isEmpty())
+                localPhotos = photographs(*local, year, ofFile, false);
+            byCard = localByCard(*local, year);
+        }
         for (Candidate& candidate : reading.candidates) {
             const QString key = ApplicantTables::Key(candidate.id);
             classify(candidate, fileDigests.value(key), localDigests.value(key),
@@ -431,29 +644,76 @@ void RemoveStaleBackups(const QString& databasePath) {
 
 namespace {
 
+// The statements of the merge, written once for both engines: the program's tables, where the
+// file's rows are read from (the attached file; on the server, temporary tables the file's
+// rows were read into through the protected reader) and the few words the engines spell
+// differently.
+class MergeStatements {
+public:
+    MergeStatements(TDbConnect& connection, OutsideAttachment* attached)
+        : connection_(connection), attached_(attached) {}
+
+    bool onServer() const { return connection_.OnServer(); }
+    TDbConnect& connection() { return connection_; }
+    QString table(const QString& name) const {
+        return onServer() ? name : QStringLiteral("main.") + name;
+    }
+    QString fileTable(const QString& name) const {
+        return onServer() ? QStringLiteral("temp.ledgerev_file_") + name
+                          : FileSchema + QLatin1Char('.') + name;
+    }
+    void execute(const QString& statement) {
+        if (attached_)
+            attached_->execute(statement);
+        else
+            connection_.Execute(statement);
+    }
+    // An index on a temporary table (named without "temp."); on the server its statistics
+    // too, which the server does not gather for temporary tables by itself.
+    void createIndex(const QString& temporaryTable, const QString& column) {
+        if (onServer()) {
+            execute(QStringLiteral("create index %1_id on pg_temp.%1 (%2)")
+                        .arg(temporaryTable, column));
+            execute(QStringLiteral("analyze pg_temp.") + temporaryTable);
+        } else {
+            execute(QStringLiteral("create index temp.%1_id on %1 (%2)")
+                        .arg(temporaryTable, column));
+        }
+    }
+    // The columns of one of the program's tables.
+    QStringList columns(const QString& tableName) {
+        const TDataPacket rows =
+            onServer()
+                ? connection_.Query(
+                      QStringLiteral("select 0,column_name from information_schema.columns "
+                                     "where table_schema=current_schema() and table_name=? "
+                                     "order by ordinal_position"),
+                      {tableName.toLower()})
+                : connection_.Query(QStringLiteral("pragma main.table_info(\"%1\")").arg(tableName));
+        QStringList names;
+        for (const QList<QVariant>& row : rows.rows)
+            names.append(row.at(1).toString());
+        return names;
+    }
+
+private:
+    TDbConnect& connection_;
+    OutsideAttachment* attached_;
+};
+
 // The chosen applicants in a temporary table of the connection: the file's identifier and
 // the local applicant it replaces (itself, or the one with the same card number).
 void storeTaken(TDbConnect& local, const QList<const Candidate*>& taken) {
-    local.Execute(QStringLiteral("create temp table ledgerev_taken (f_id text collate nocase "
-                                 "primary key, local_id text collate nocase)"));
-    QSqlQuery insert(local.Database());
-    if (!insert.prepare(QStringLiteral("insert or ignore into temp.ledgerev_taken values (?,?)")))
-        throw DatabaseError(insert.lastError().databaseText());
-    for (const Candidate* candidate : taken) {
-        insert.bindValue(0, ValidText(candidate->id));
-        insert.bindValue(
-            1, ValidText(candidate->state == State::SameCard ? candidate->localId : candidate->id));
-        if (!insert.exec())
-            throw DatabaseError(insert.lastError().databaseText());
-    }
-}
-
-QStringList localColumns(TDbConnect& local, const QString& table) {
-    QStringList names;
-    for (const QList<QVariant>& row :
-         local.Query(QStringLiteral("pragma main.table_info(\"%1\")").arg(table)).rows)
-        names.append(row.at(1).toString());
-    return names;
+    local.Execute(QStringLiteral("create temp table ledgerev_taken (f_id %1 primary key, "
+                                 "local_id %1)")
+                      .arg(idColumnType(local)));
+    RowInserter insert(local, QStringLiteral("temp.ledgerev_taken"),
+                       {QStringLiteral("f_id"), QStringLiteral("local_id")}, nullptr, true);
+    for (const Candidate* candidate : taken)
+        insert.add({ValidText(candidate->id),
+                    ValidText(candidate->state == State::SameCard ? candidate->localId
+                                                                   : candidate->id)});
+    insert.finish();
 }
 
 const QString ReplacedCondition =
@@ -475,12 +735,13 @@ QString backUpReplaced(TDbConnect& local, const QString& year) {
     uri.setQuery(QStringLiteral("mode=rw"));
     local.Execute(QStringLiteral("attach database %1 as %2")
                       .arg(QuotedValue(uri.toString(QUrl::FullyEncoded)), BackupSchema));
+    MergeStatements statements(local, nullptr);
     try {
         local.BeginUnlessInContext();
         const QString condition =
             QStringLiteral(" and f_year=") + QuotedValue(year) + ReplacedCondition;
         for (const CopyTable& table : CopyLists()) {
-            const QString columns = localColumns(local, table.name).join(QLatin1Char(','));
+            const QString columns = statements.columns(table.name).join(QLatin1Char(','));
             local.Execute(
                 QStringLiteral("insert into %1.%2 (%3) ").arg(BackupSchema, table.name, columns) +
                 SelectSql(columns, QStringLiteral("main.") + table.name, condition));
@@ -500,69 +761,210 @@ QString backUpReplaced(TDbConnect& local, const QString& year) {
 // table that the file does not carry (the photograph) stay with the applicant where the
 // table holds one row per applicant and year, so that row can only be the one they
 // belong to.
-void replaceTable(OutsideAttachment& file, TDbConnect& local, const CopyTable& table,
-                  const QString& year) {
+void replaceTable(MergeStatements& statements, const CopyTable& table, const QString& year) {
     QStringList copied;
     for (const auto& column : table.columns)
         copied.append(column.name);
     QStringList kept;
-    for (const QString& column : localColumns(local, table.name)) {
+    for (const QString& column : statements.columns(table.name)) {
         if (!copied.contains(column, Qt::CaseInsensitive))
             kept.append(column);
     }
     const QString quotedYear = QuotedValue(year);
-    const QString keptTable = QStringLiteral("temp.ledgerev_kept_") + table.name;
+    const QString target = statements.table(table.name);
+    const QString keptName = QStringLiteral("ledgerev_kept_") + table.name;
+    const QString keptTable = QStringLiteral("temp.") + keptName;
+    // The one row of the year of the applicant: counted among the program's rows.
+    const QString onlyRow =
+        QStringLiteral("(select count(*) from %1 u where u.f_id=%2.f_id and u.f_year=%3)=1");
     if (!kept.isEmpty()) {
         QStringList anyKept;
         for (const QString& column : kept)
             anyKept.append(column + QStringLiteral(" is not null"));
-        file.execute(QStringLiteral("create table %1 as select c.f_id as ledgerev_id, %2 from "
-                                    "main.%3 t join temp.ledgerev_taken c on t.f_id=c.local_id "
-                                    "where t.f_year=%4 group by c.f_id having count(*)=1 and (%5)")
-                         .arg(keptTable, kept.join(QLatin1Char(',')), table.name, quotedYear,
-                              anyKept.join(QStringLiteral(" or "))));
+        statements.execute(
+            QStringLiteral("create table %1 as select c.f_id as ledgerev_id, %2 from %3 t join "
+                           "temp.ledgerev_taken c on t.f_id=c.local_id where t.f_year=%4 and %5 "
+                           "and (%6)")
+                .arg(keptTable, kept.join(QLatin1Char(',')), target, quotedYear,
+                     onlyRow.arg(target, QStringLiteral("t"), quotedYear),
+                     anyKept.join(QStringLiteral(" or "))));
         // Looked up once per replaced row below: by an index, not by a scan each time.
-        file.execute(QStringLiteral("create index %1_id on %2 (ledgerev_id)")
-                         .arg(keptTable, keptTable.section(QLatin1Char('.'), 1)));
+        statements.createIndex(keptName, QStringLiteral("ledgerev_id"));
     }
-    file.execute(DeleteSql(QStringLiteral("main.") + table.name,
-                           QStringLiteral(" and f_year=") + quotedYear + ReplacedCondition));
-    file.execute(QStringLiteral("insert into main.%1 (%2) select %2 from %3.%1 where f_year=%4 "
-                                "and f_id collate nocase in (select f_id from temp.ledgerev_taken)")
-                     .arg(table.name, copied.join(QLatin1Char(',')), FileSchema, quotedYear));
+    statements.execute(
+        DeleteSql(target, QStringLiteral(" and f_year=") + quotedYear + ReplacedCondition));
+    statements.execute(
+        QStringLiteral("insert into %1 (%2) select %2 from %3 where f_year=%4 "
+                       "and f_id collate nocase in (select f_id from temp.ledgerev_taken)")
+            .arg(target, copied.join(QLatin1Char(',')), statements.fileTable(table.name),
+                 quotedYear));
     if (kept.isEmpty())
         return;
     const QString keptList = kept.join(QLatin1Char(','));
-    file.execute(QStringLiteral("update main.%1 set (%2)=(select %2 from %3 k where "
-                                "k.ledgerev_id=%1.f_id) where f_year=%4 and f_id in (select "
-                                "ledgerev_id from %3) and (select count(*) from main.%1 u where "
-                                "u.f_id=%1.f_id and u.f_year=%4)=1")
-                     .arg(table.name, keptList, keptTable, quotedYear));
-    file.execute(QStringLiteral("insert into main.%1 (f_id,f_year,%2) select k.ledgerev_id,%4,%2 "
-                                "from %3 k where not exists (select 1 from main.%1 t where "
-                                "t.f_id=k.ledgerev_id and t.f_year=%4)")
-                     .arg(table.name, keptList, keptTable, quotedYear));
-    file.execute(QStringLiteral("drop table ") + keptTable);
+    statements.execute(QStringLiteral("update %1 set (%2)=(select %2 from %3 k where "
+                                      "k.ledgerev_id=%4.f_id) where f_year=%5 and f_id in (select "
+                                      "ledgerev_id from %3) and %6")
+                           .arg(target, keptList, keptTable, table.name, quotedYear,
+                                onlyRow.arg(target, table.name, quotedYear)));
+    statements.execute(
+        QStringLiteral("insert into %1 (f_id,f_year,%2) select k.ledgerev_id,%4,%2 "
+                       "from %3 k where not exists (select 1 from %1 t where "
+                       "t.f_id=k.ledgerev_id and t.f_year=%4)")
+            .arg(target, keptList, keptTable, quotedYear));
+    statements.execute(QStringLiteral("drop table ") + keptTable);
 }
 
-// Gives the chosen applicants the photographs the file carries; where it carries none, the
-// photograph kept by replaceTable stays. The file's photographs are collected once into an
-// indexed table, so the update looks each one up instead of scanning the file per row.
-void takePhotographs(OutsideAttachment& file, const QString& year) {
-    const QString quotedYear = QuotedValue(year);
-    file.execute(QStringLiteral("create table temp.ledgerev_photos as select f_id, %1 from %2.%3 "
-                                "where f_year=%4 and typeof(%1)='blob' and length(%1) between 1 "
-                                "and %5 and f_id collate nocase in (select f_id from "
-                                "temp.ledgerev_taken)")
-                     .arg(PhotoColumn, FileSchema, PhotoTable, quotedYear)
-                     .arg(PhotoLimit));
-    file.execute(QStringLiteral("create index temp.ledgerev_photos_id on ledgerev_photos "
-                                "(f_id collate nocase)"));
-    file.execute(QStringLiteral("update main.%1 set %2=(select p.%2 from temp.ledgerev_photos p "
-                                "where p.f_id=main.%1.f_id collate nocase limit 1) where f_year=%3 "
-                                "and f_id in (select f_id from temp.ledgerev_photos)")
-                     .arg(PhotoTable, PhotoColumn, quotedYear));
-    file.execute(QStringLiteral("drop table temp.ledgerev_photos"));
+// The photographs the file carries for the chosen applicants, in temp.ledgerev_photos of the
+// local file's connection: binary data within PhotoLimit.
+void collectPhotographs(MergeStatements& statements, const QString& year) {
+    statements.execute(QStringLiteral("create table temp.ledgerev_photos as select f_id, %1 from "
+                                      "%2 where f_year=%3 and typeof(%1)='blob' and length(%1) "
+                                      "between 1 and %4 and f_id collate nocase in (select f_id "
+                                      "from temp.ledgerev_taken)")
+                           .arg(PhotoColumn, statements.fileTable(PhotoTable), QuotedValue(year))
+                           .arg(PhotoLimit));
+}
+
+// Gives the chosen applicants the photographs collected in temp.ledgerev_photos; where the
+// file carries none, the photograph kept by replaceTable stays. The photographs are
+// indexed, so the update looks each one up instead of scanning them per row.
+void takePhotographs(MergeStatements& statements, const QString& year) {
+    statements.createIndex(QStringLiteral("ledgerev_photos"), QStringLiteral("f_id collate nocase"));
+    const QString target = statements.table(PhotoTable);
+    statements.execute(QStringLiteral("update %1 set %2=(select p.%2 from temp.ledgerev_photos p "
+                                      "where p.f_id=%1.f_id collate nocase limit 1) where "
+                                      "f_year=%3 and f_id in (select f_id from "
+                                      "temp.ledgerev_photos)")
+                           .arg(target, PhotoColumn, QuotedValue(year)));
+    statements.execute(QStringLiteral("drop table temp.ledgerev_photos"));
+}
+
+// The chosen applicants' rows of the year of one table of the file, read through the
+// protected reader, into temp.ledgerev_file_<table> on the server, as the server's columns
+// hold them (see ServerValue).
+void readFileTable(SqliteReader& file, MergeStatements& statements, const QString& year,
+                   const QSet<QString>& takenKeys, qsizetype tableIndex,
+                   const QList<QList<ApplicantTables::ServerType>>& types,
+                   OperationProgress& progress) {
+    const CopyTable& table = CopyLists().at(tableIndex);
+    QStringList copied;
+    for (const auto& column : table.columns)
+        copied.append(column.name);
+    const QString staged = statements.fileTable(table.name);
+    statements.execute(QStringLiteral("create table %1 as ").arg(staged) +
+                       SelectSql(copied.join(QLatin1Char(',')), table.name,
+                                 QStringLiteral(" and 1=0")));
+    RowInserter insert(statements.connection(), staged, copied, &progress);
+    const int idColumn = idColumnOf(table);
+    const QList<ApplicantTables::ValueKind> kinds =
+        ApplicantTables::ValueKinds({types.at(tableIndex)}).first();
+    file.forEachRow(ApplicantTables::SelectYear(table), {year}, [&](const StoredRow& row) {
+        if (takenKeys.contains(ApplicantTables::Key(row, idColumn)))
+            insert.add(serverRow(row, table, types.at(tableIndex), kinds));
+    });
+    insert.finish();
+}
+
+// The server's side of collectPhotographs: the file's photographs read through the
+// protected reader.
+void readFilePhotographs(SqliteReader& file, MergeStatements& statements, const QString& year,
+                         const QSet<QString>& takenKeys, OperationProgress& progress) {
+    statements.execute(
+        QStringLiteral("create table temp.ledgerev_photos as ") +
+        SelectSql(QStringLiteral("f_id,") + PhotoColumn, PhotoTable, QStringLiteral(" and 1=0")));
+    RowInserter insert(statements.connection(), QStringLiteral("temp.ledgerev_photos"),
+                       {QStringLiteral("f_id"), PhotoColumn}, &progress);
+    file.forEachRow(QStringLiteral("select f_id,%1 from \"%2\" where f_year=?1 and %1 is not null")
+                        .arg(PhotoColumn, PhotoTable),
+                    {year}, [&](const StoredRow& row) {
+                        if (row.type(1) != StoredRow::Type::Blob || row.bytes(1).isEmpty() ||
+                            row.bytes(1).size() > PhotoLimit ||
+                            !takenKeys.contains(ApplicantTables::Key(row, 0)))
+                            return;
+                        insert.add({ValidText(row.text(0)), row.bytes(1).toByteArray()});
+                    });
+    insert.finish();
+}
+
+// The merge into the local file: the file attached to the local connection, copied inside
+// the engine, after a backup of what it replaces. Returns the backup's path.
+QString mergeIntoFile(TDbConnect& local, const Reading& reading,
+                      const QList<const Candidate*>& taken, OperationProgress& progress,
+                      const QString& importing) {
+    RemoveStaleBackups(SystemInfo.DbPath);
+    const EngineHeapLimit heapLimit(ImportHeapLimit);
+    const bool replaces = std::any_of(taken.begin(), taken.end(), [](const Candidate* c) {
+        return c->state == State::Differs || c->state == State::SameCard;
+    });
+    QString backup;
+    try {
+        local.Execute(QStringLiteral("pragma temp_store=memory"));
+        storeTaken(local, taken);
+        progress.step(0, replaces ? QStringLiteral("正在备份要替换的本地资料…") : importing);
+        if (replaces)
+            backup = backUpReplaced(local, reading.year);
+        OutsideAttachment attached(local, reading.path, FileSchema,
+                                   StatementLimits::ForFile(reading.fileSize), &progress);
+        MergeStatements statements(local, &attached);
+        local.BeginUnlessInContext();
+        qint64 done = 1;
+        for (const CopyTable& table : CopyLists()) {
+            progress.step(done++, importing);
+            replaceTable(statements, table, reading.year);
+        }
+        if (reading.photoColumn) {
+            collectPhotographs(statements, reading.year);
+            takePhotographs(statements, reading.year);
+        }
+        progress.step(done, importing);
+        local.CommitUnlessInContext();
+    } catch (...) {
+        if (!backup.isEmpty())
+            QFile::remove(backup);
+        throw;
+    }
+    return backup;
+}
+
+// The merge into the office server: the file read through the protected reader, table by
+// table, into temporary tables of the server connection, and merged from there by the same
+// statements, all in one server transaction. Nothing is written unless everything is: the
+// transaction is the safety a backup is for the local file.
+void mergeIntoServer(TDbConnect& server, const Reading& reading,
+                     const QList<const Candidate*>& taken, OperationProgress& progress,
+                     const QString& importing) {
+    QSet<QString> takenKeys;
+    for (const Candidate* candidate : taken)
+        takenKeys.insert(ApplicantTables::Key(candidate->id));
+    const EngineHeapLimit heapLimit(ImportHeapLimit);
+    SqliteReader file(reading.path, SqliteReader::Origin::Outside,
+                      StatementLimits::ForFile(reading.fileSize), &progress);
+    MergeStatements statements(server, nullptr);
+    try {
+        server.BeginUnlessInContext();
+        progress.step(0, importing);
+        const QList<QList<ApplicantTables::ServerType>> types = ApplicantTables::ServerTypes(server);
+        storeTaken(server, taken);
+        for (qsizetype t = 0; t < CopyLists().size(); ++t) {
+            progress.step(1 + t, importing);
+            readFileTable(file, statements, reading.year, takenKeys, t, types, progress);
+            replaceTable(statements, CopyLists().at(t), reading.year);
+        }
+        if (reading.photoColumn) {
+            readFilePhotographs(file, statements, reading.year, takenKeys, progress);
+            takePhotographs(statements, reading.year);
+        }
+        progress.step(1 + CopyLists().size(), importing);
+        if (progress.cancelled())
+            throw OperationCancelled();
+        server.CommitUnlessInContext();
+    } catch (const FileRefused& refused) {
+        server.RollbackUnlessInContext();
+        throw DatabaseError(refusal(refused.reason));
+    } catch (...) {
+        server.RollbackUnlessInContext();
+        throw;
+    }
 }
 
 } // namespace
@@ -588,40 +990,15 @@ Outcome Merge(const Reading& reading, const QList<bool>& take) {
     // One step for the backup, one per table; the user may cancel until the commit.
     OperationProgress progress(QStringLiteral("导入数据"), 1 + tableCount);
     const QString importing = QStringLiteral("正在导入%1人…").arg(taken.size());
-    RemoveStaleBackups(SystemInfo.DbPath);
-    const EngineHeapLimit heapLimit(ImportHeapLimit);
-    const bool replaces = std::any_of(taken.begin(), taken.end(), [](const Candidate* c) {
-        return c->state == State::Differs || c->state == State::SameCard;
-    });
-    QString backup;
-    try {
-        TDbConnect local;
-        OpenLocalDatabase(local);
-        local.Execute(QStringLiteral("pragma temp_store=memory"));
-        storeTaken(local, taken);
-        progress.step(0, replaces ? QStringLiteral("正在备份要替换的本地资料…") : importing);
-        if (replaces)
-            backup = backUpReplaced(local, reading.year);
-        OutsideAttachment attached(local, reading.path, FileSchema,
-                                   StatementLimits::ForFile(reading.fileSize), &progress);
-        local.BeginUnlessInContext();
-        qint64 done = 1;
-        for (const CopyTable& table : CopyLists()) {
-            progress.step(done++, importing);
-            replaceTable(attached, local, table, reading.year);
-        }
-        if (reading.photoColumn)
-            takePhotographs(attached, reading.year);
-        progress.step(done, importing);
-        local.CommitUnlessInContext();
-    } catch (...) {
-        if (!backup.isEmpty())
-            QFile::remove(backup);
-        throw;
-    }
+    TDbConnect local;
+    OpenLocalDatabase(local);
+    outcome.onServer = local.OnServer();
+    if (outcome.onServer)
+        mergeIntoServer(local, reading, taken, progress, importing);
+    else
+        outcome.backupPath = mergeIntoFile(local, reading, taken, progress, importing);
     for (const Candidate* candidate : std::as_const(taken))
         ++(candidate->state == State::New ? outcome.added : outcome.replaced);
-    outcome.backupPath = backup;
     return outcome;
 }
 
@@ -633,13 +1010,20 @@ QString SuccessText(const Outcome& outcome) {
     if (!outcome.backupPath.isEmpty())
         text += QStringLiteral("\n被替换的本地资料已备份为：%1")
                     .arg(QDir::toNativeSeparators(outcome.backupPath));
+    if (outcome.onServer && outcome.replaced > 0)
+        text += QStringLiteral("\n服务器上的导入在一个事务中完成（失败或取消时不写入任何资料），"
+                               "因此不另做备份。");
     return text;
 }
 
 QString FailureText(const DatabaseError& error) {
     const QString reason =
-        error.kind() == DatabaseError::Kind::Locked ? LocalLocked : error.message();
-    return QStringLiteral("数据导入失败!本地数据库没有改变。\n%1").arg(reason);
+        error.kind() == DatabaseError::Kind::Locked ? lockedText() : error.message();
+    return QStringLiteral("数据导入失败!%1没有改变。\n%2").arg(DatabaseWord(), reason);
+}
+
+QString CancelledText() {
+    return QStringLiteral("导入已取消，%1没有改变。").arg(DatabaseWord());
 }
 
 QString TableCaption(const QString& table) {

@@ -16,7 +16,10 @@
 // rows held), the user chooses (see ImportPreviewDialog), and the chosen applicants are
 // written inside the engine in one transaction: per table one statement deleting their
 // local rows and one copying theirs from the attached file. What the import replaces is
-// first kept in a backup beside the local database.
+// first kept in a backup beside the local database. On the office server the file is read
+// through the same protected reader into temporary tables of the server connection and
+// merged from there by the same statements, in one server transaction and without a backup
+// file: a failure or a cancel leaves the server's rows as they were.
 
 namespace SubmissionImport {
 
@@ -64,14 +67,16 @@ struct Outcome {
     int replaced = 0;
     int notTaken = 0;   // applicants of the file not written (not chosen, or identical)
     QString backupPath; // empty when nothing local was replaced
+    // Merged into the office server: in one server transaction, without a backup file.
+    bool onServer = false;
 };
 
 // Writes the candidates marked in take (parallel to the reading's candidates) into the
 // local database: new ones are added, differing ones replace the applicant under the same
 // identifier, ones with the same card number replace the local applicant holding it; a
 // photograph the file carries is taken, otherwise that of a replaced applicant stays.
-// Identical ones are never written. Before the
-// first write the local rows to be replaced are kept in a backup beside the database. Raises
+// Identical ones are never written. Before the first write to a local file the rows to be
+// replaced are kept in a backup beside it. Raises
 // DatabaseError, or OperationCancelled when the user cancels in its progress window; the
 // local database is then as it was and no backup of this import is left.
 Outcome Merge(const Reading& reading, const QList<bool>& take);
@@ -89,6 +94,9 @@ QString SuccessText(const Outcome& outcome);
 
 // The message shown when the merge failed, naming the cause.
 QString FailureText(const DatabaseError& error);
+
+// The message shown when the user cancelled the merge.
+QString CancelledText();
 
 // How a table is named to the user.
 QString TableCaption(const QString& table);

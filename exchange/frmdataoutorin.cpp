@@ -446,7 +446,7 @@ void Tfrm_dataoutOrin::importFile() {
         BusyCursor busy;
         RunOnWorkerThread([&] { outcome = SubmissionImport::Merge(reading, take); });
     } catch (const OperationCancelled&) {
-        AskBox(QStringLiteral("导入已取消，本地数据库没有改变。"), Caption, BoxFlags::Ok);
+        AskBox(SubmissionImport::CancelledText(), Caption, BoxFlags::Ok);
         return;
     } catch (const DatabaseError& error) {
         AskBox(SubmissionImport::FailureText(error), Caption, BoxFlags::Ok);

@@ -33,6 +33,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using SubmissionImport::Candidate;
@@ -48,16 +49,82 @@ QString id(int n) {
     return QStringLiteral("%1").arg(n, 32, 16, QLatin1Char('0')).toUpper();
 }
 
-// Every row of every table of a database, table by table in stored order.
-QList<QVariantList> contents(const QString& path) {
+// The order rows were stored in: the file's row identifier, the server's row position.
+QString storedOrder(const DirectDatabase& db) {
+    return db.onServer() ? u"ctid"_s : u"rowid"_s;
+}
+
+// Every row of every table of a database (without a path, the program's own: the local file
+// or the server's), table by table in stored order.
+QList<QVariantList> contents(const QString& path = QString()) {
     DirectDatabase db(path);
+    const QString tables =
+        db.onServer() ? u"select table_name from information_schema.tables where "
+                        u"table_schema=current_schema() order by table_name"_s
+                      : u"select name from sqlite_master where type='table' order by name"_s;
     QList<QVariantList> all;
-    for (const QVariantList& table :
-         db.rows(u"select name from sqlite_master where type='table' order by name"_s)) {
+    for (const QVariantList& table : db.rows(tables)) {
         all.append({table.first()});
-        all.append(db.rows(u"select * from %1 order by rowid"_s.arg(table.first().toString())));
+        all.append(db.rows(
+            u"select * from %1 order by %2"_s.arg(table.first().toString(), storedOrder(db))));
     }
     return all;
+}
+
+// The program's database made afresh and empty of applicants.
+void freshDatabase() {
+    if (!TestOnServer())
+        freshDatabase();
+}
+
+// While it lives the program works on a local file holding a copy of the server's applicant
+// rows (every column); the program's database is the server's again afterwards. Files are
+// exported from it when the tests run on the server engine, so that the import on the server
+// meets exactly the files the export writes.
+class LocalCopyOfServer {
+public:
+    explicit LocalCopyOfServer(const QString& folder)
+        : kind_(SystemInfo.DbKind), database_(SystemInfo.DbPath) {
+        static int copies = 0;
+        const QString path = folder + u"/server-copy-%1.mdb"_s.arg(++copies);
+        CreateDatabaseFile(path, DatabaseContent::WithCodeTables);
+        AddLocalColumns(path);
+        {
+            DirectDatabase server;
+            DirectDatabase copy(path);
+            for (const auto& table : SubmissionExport::CopyLists()) {
+                QStringList columns;
+                for (const QVariantList& column :
+                     copy.rows(u"pragma table_info(%1)"_s.arg(table.name)))
+                    columns.append(column.at(1).toString());
+                const QString marks = QStringList(columns.size(), u"?"_s).join(u',');
+                for (const QVariantList& row : server.rows(
+                         u"select %1 from %2"_s.arg(columns.join(u','), table.name)))
+                    if (!copy.exec(u"insert into %1 (%2) values (%3)"_s.arg(
+                                       table.name, columns.join(u','), marks),
+                                   row))
+                        qFatal("cannot copy the server's rows");
+            }
+        }
+        SystemInfo.DbKind = TDbKind::Access;
+        SystemInfo.DbPath = path;
+    }
+    QString path() const { return SystemInfo.DbPath; }
+    ~LocalCopyOfServer() {
+        SystemInfo.DbKind = kind_;
+        SystemInfo.DbPath = database_;
+    }
+    LocalCopyOfServer(const LocalCopyOfServer&) = delete;
+    LocalCopyOfServer& operator=(const LocalCopyOfServer&) = delete;
+
+private:
+    TDbKind kind_;
+    QString database_;
+};
+
+// A local copy of the server's rows while it lives, on the server engine only.
+std::unique_ptr<LocalCopyOfServer> exportSource(const QString& folder) {
+    return TestOnServer() ? std::make_unique<LocalCopyOfServer>(folder) : nullptr;
 }
 
 QByteArray fileHash(const QString& path) {
@@ -75,6 +142,7 @@ void setCard(DirectDatabase& db, const QString& applicant, const QString& card) 
 
 // Exports the applicants from the local database into a submission file; its path.
 QString exportFile(ExportFixture& fixture, const QStringList& ids, const QString& firstLine) {
+    const auto source = exportSource(fixture.chosenFolder());
     if (!SubmissionExport::ExportSubmission(ids, firstLine, fixture.chosenFolder()))
         qFatal("export failed");
     return fixture.submissionFolder() + u'/' +
@@ -112,19 +180,64 @@ const Candidate& candidateFor(const QList<Candidate>& candidates, const QString&
     qFatal("no candidate %s", qPrintable(applicant));
 }
 
-// An applicant's rows of the year in every table of the copy lists, in stored order, each
-// value as its storage type and its bytes, so rows compare exactly.
-QList<QVariantList> dossierRows(const QString& path, const QString& applicant) {
+// One stored value as its kind and its bytes, alike from either engine. On the server engine
+// texts are compared as the program stores them there (made valid by ValidText).
+QString storedValue(const QString& kind, const QVariant& value, const QByteArray& bytes) {
+    if (kind == u"null"_s)
+        return kind;
+    if (kind == u"integer"_s)
+        return kind + u':' + QString::number(value.toLongLong());
+    if (kind == u"real"_s)
+        return kind + u':' + QString::number(value.toDouble(), 'g', 17);
+    if (kind == u"text"_s && TestOnServer())
+        return kind + u':' + QString::fromLatin1(ValidText(QString::fromUtf8(bytes)).toUtf8().toHex());
+    return kind + u':' + QString::fromLatin1(bytes.toHex());
+}
+
+// The rows of a table of the copy lists that meet condition, each value as its kind and its
+// bytes (see storedValue), so rows compare exactly, across engines too; sorted.
+QList<QStringList> storedRows(DirectDatabase& db, const SubmissionExport::CopyTable& table,
+                              const QString& condition = QString(),
+                              const QVariantList& values = {}) {
+    QStringList columns;
+    for (const auto& column : table.columns)
+        columns.append(db.onServer() ? column.name
+                                     : u"typeof(%1),%1,cast(%1 as blob)"_s.arg(column.name));
+    QList<QStringList> rows;
+    for (const QVariantList& row :
+         db.rows(u"select %1 from %2 %3"_s.arg(columns.join(u','), table.name, condition),
+                 values)) {
+        QStringList stored;
+        if (!db.onServer()) {
+            for (qsizetype c = 0; c < row.size(); c += 3)
+                stored.append(storedValue(row.at(c).toString(), row.at(c + 1),
+                                          row.at(c + 2).toByteArray()));
+        } else {
+            for (const QVariant& value : row) {
+                const auto type = QMetaType::Type(value.typeId());
+                stored.append(value.isNull() ? u"null"_s
+                              : type == QMetaType::LongLong || type == QMetaType::Int
+                                  ? storedValue(u"integer"_s, value, {})
+                              : type == QMetaType::Double ? storedValue(u"real"_s, value, {})
+                              : type == QMetaType::QByteArray
+                                  ? storedValue(u"blob"_s, value, value.toByteArray())
+                                  : storedValue(u"text"_s, value, value.toString().toUtf8()));
+            }
+        }
+        rows.append(stored);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// An applicant's rows of the year in every table of the copy lists (without a path, the
+// program's database), table by table (see storedRows).
+QList<QStringList> dossierRows(const QString& path, const QString& applicant) {
     DirectDatabase db(path);
-    QList<QVariantList> all;
+    QList<QStringList> all;
     for (const auto& table : SubmissionExport::CopyLists()) {
-        QStringList columns;
-        for (const auto& column : table.columns)
-            columns.append(u"typeof(%1)||':'||hex(%1)"_s.arg(column.name));
-        all.append({table.name});
-        all.append(db.rows(u"select %1 from %2 where f_id=? and f_year=? order by rowid"_s.arg(
-                               columns.join(u','), table.name),
-                           {applicant, Year}));
+        all.append(QStringList{table.name});
+        all.append(storedRows(db, table, u"where f_id=? and f_year=?"_s, {applicant, Year}));
     }
     return all;
 }
@@ -335,7 +448,7 @@ void ImportTest::refusedFiles() {
     }
     if (kind == u"missing"_s || kind == u"folder"_s)
         message = message.arg(path);
-    const QList<QVariantList> before = contents(SystemInfo.DbPath);
+    const QList<QVariantList> before = contents();
     const QByteArray fileBefore = fileHash(path);
 
     std::unique_ptr<Tfrm_dataoutOrin> window;
@@ -354,10 +467,11 @@ void ImportTest::refusedFiles() {
         QVERIFY2(lines.at(1).contains(reason), qPrintable(lines.at(1)));
     QVERIFY2(!lines.value(1).contains(u"***"_s), qPrintable(lines.value(1)));
     QCOMPARE(fixture.env.prompter.messages.first().caption, u"提示信息"_s);
-    QCOMPARE(contents(SystemInfo.DbPath), before);
+    QCOMPARE(contents(), before);
     QCOMPARE(fileHash(path), fileBefore);
-    QCOMPARE(QDir(QFileInfo(SystemInfo.DbPath).path()).entryList(QDir::Files),
-             QStringList{QFileInfo(SystemInfo.DbPath).fileName()});
+    if (!TestOnServer())
+        QCOMPARE(QDir(QFileInfo(SystemInfo.DbPath).path()).entryList(QDir::Files),
+                 QStringList{QFileInfo(SystemInfo.DbPath).fileName()});
 }
 
 void ImportTest::digestComparesRows_data() {
@@ -387,7 +501,7 @@ void ImportTest::digestComparesRows() {
     QFETCH(QString, second);
     QFETCH(bool, same);
     ExportFixture fixture;
-    SqliteReader reader(SystemInfo.DbPath, SqliteReader::Origin::Own);
+    SqliteReader reader(fixture.templatePath(), SqliteReader::Origin::Own);
     const auto digestOf = [&](const QString& rows) {
         ApplicantTables::Digest digest;
         reader.forEachRow(rows, {}, [&](const StoredRow& row) { digest.add(row); });
@@ -428,13 +542,13 @@ void ImportTest::mergeTakesOnlyChosen() {
     const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
     QCOMPARE(reading.candidates.size(), 4);
     QList<QList<QVariantList>> replacedBefore;
-    {
+    if (!TestOnServer()) {
         DirectDatabase db;
         for (const auto& table : SubmissionExport::CopyLists())
             replacedBefore.append(db.rows(
                 u"select * from %1 where f_id=? order by rowid"_s.arg(table.name), {id(5)}));
     }
-    const QList<QVariantList> differingBefore = dossierRows(SystemInfo.DbPath, id(3));
+    const QList<QStringList> differingBefore = dossierRows(QString(), id(3));
     QList<bool> take;
     for (const Candidate& candidate : reading.candidates)
         take.append(candidate.state != State::Differs); // identical: ticked, yet not written
@@ -443,11 +557,17 @@ void ImportTest::mergeTakesOnlyChosen() {
     QCOMPARE(outcome.added, 1);
     QCOMPARE(outcome.replaced, 1);
     QCOMPARE(outcome.notTaken, 2);
-    QCOMPARE(QFileInfo(outcome.backupPath).path(), QFileInfo(SystemInfo.DbPath).path());
-    QVERIFY(QFileInfo(outcome.backupPath)
-                .fileName()
-                .contains(QRegularExpression(u"^ledgerev-\\d{8}-\\d{6}\\.mdb$"_s)));
-    {
+    QCOMPARE(SubmissionImport::SuccessText(outcome).section(u'\n', 0, 1),
+             u"数据导入成功!\n新增1人，替换1人，未导入2人。"_s);
+    if (TestOnServer()) {
+        // The server's transaction is the safety: no backup file.
+        QCOMPARE(outcome.backupPath, QString());
+        QVERIFY(SubmissionImport::SuccessText(outcome).section(u'\n', 2).contains(u"一个事务"_s));
+    } else {
+        QCOMPARE(QFileInfo(outcome.backupPath).path(), QFileInfo(SystemInfo.DbPath).path());
+        QVERIFY(QFileInfo(outcome.backupPath)
+                    .fileName()
+                    .contains(QRegularExpression(u"^ledgerev-\\d{8}-\\d{6}\\.mdb$"_s)));
         DirectDatabase backup(outcome.backupPath);
         for (qsizetype t = 0; t < SubmissionExport::CopyLists().size(); ++t) {
             const QString table = SubmissionExport::CopyLists().at(t).name;
@@ -455,12 +575,10 @@ void ImportTest::mergeTakesOnlyChosen() {
                      replacedBefore.at(t));
         }
     }
-    QCOMPARE(SubmissionImport::SuccessText(outcome).section(u'\n', 0, 1),
-             u"数据导入成功!\n新增1人，替换1人，未导入2人。"_s);
 
     for (const int n : {1, 2, 4})
-        QCOMPARE(dossierRows(SystemInfo.DbPath, id(n)), dossierRows(file, id(n)));
-    QCOMPARE(dossierRows(SystemInfo.DbPath, id(3)), differingBefore);
+        QCOMPARE(dossierRows(QString(), id(n)), dossierRows(file, id(n)));
+    QCOMPARE(dossierRows(QString(), id(3)), differingBefore);
     DirectDatabase db;
     for (const auto& table : SubmissionExport::CopyLists())
         QCOMPARE(db.value(u"select count(*) from %1 where f_id=?"_s.arg(table.name), {id(5)}),
@@ -472,7 +590,7 @@ void ImportTest::mergeTakesOnlyChosen() {
     for (qsizetype i = 0; i < reading.candidates.size(); ++i)
         take[i] = reading.candidates.at(i).id == id(3);
     QCOMPARE(SubmissionImport::Merge(reading, take).replaced, 1);
-    QCOMPARE(dossierRows(SystemInfo.DbPath, id(3)), dossierRows(file, id(3)));
+    QCOMPARE(dossierRows(QString(), id(3)), dossierRows(file, id(3)));
     QCOMPARE(db.value(u"select f_img from t_grzlother where f_id=?"_s, {id(3)}),
              QVariant(QByteArray("\x89PNG photo\0", 11)));
 }
@@ -491,13 +609,18 @@ void ImportTest::failureLeavesLocalAsItWas() {
     const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
     DirectDatabase other;
     if (!locked)
-        QVERIFY(other.exec(u"create trigger refuse before insert on t_study "
-                           u"begin select raise(abort, 'refused'); end"_s));
-    const QList<QVariantList> before = contents(SystemInfo.DbPath);
+        QVERIFY(CreateRefusingTrigger(other, u"refuse"_s, u"before insert on t_study"_s,
+                                      u"refused"_s));
+    const QList<QVariantList> before = contents();
     const auto timeout = TDbConnect::CommandTimeout();
     TDbConnect::SetCommandTimeout(std::chrono::milliseconds(100));
-    if (locked)
+    TDbConnect::CloseIdleConnections();
+    if (locked && other.onServer()) {
+        QVERIFY(other.exec(u"begin"_s));
+        QVERIFY(other.exec(u"lock table t_study in access exclusive mode"_s));
+    } else if (locked) {
         QVERIFY(other.exec(u"begin immediate"_s));
+    }
 
     QString failure;
     try {
@@ -508,12 +631,17 @@ void ImportTest::failureLeavesLocalAsItWas() {
     TDbConnect::SetCommandTimeout(timeout);
     if (locked)
         QVERIFY(other.exec(u"rollback"_s));
-    QVERIFY(failure.startsWith(u"数据导入失败!本地数据库没有改变。\n"_s));
-    QCOMPARE(failure.contains(u"本地数据库正被其他程序占用，请稍后再试"_s), locked);
-    QCOMPARE(contents(SystemInfo.DbPath), before);
+    QVERIFY2(failure.startsWith(TestOnServer() ? u"数据导入失败!服务器上的数据库没有改变。\n"_s
+                                               : u"数据导入失败!本地数据库没有改变。\n"_s),
+             qPrintable(failure));
+    QCOMPARE(failure.contains(TestOnServer() ? u"服务器上的数据库正被其他用户占用，请稍后再试"_s
+                                             : u"本地数据库正被其他程序占用，请稍后再试"_s),
+             locked);
+    QCOMPARE(contents(), before);
     // The backup of a failed import is not left behind.
-    QCOMPARE(QDir(QFileInfo(SystemInfo.DbPath).path()).entryList(QDir::Files),
-             QStringList{QFileInfo(SystemInfo.DbPath).fileName()});
+    if (!TestOnServer())
+        QCOMPARE(QDir(QFileInfo(SystemInfo.DbPath).path()).entryList(QDir::Files),
+                 QStringList{QFileInfo(SystemInfo.DbPath).fileName()});
 }
 
 // New applicants start ticked, conflicts and identical ones not; a tick and the handling
@@ -558,7 +686,7 @@ void ImportTest::importThroughPreview() {
     ExportFixture fixture;
     const QString file = mixedFile(fixture);
     const QByteArray fileBefore = fileHash(file);
-    const QList<QVariantList> before = contents(SystemInfo.DbPath);
+    const QList<QVariantList> before = contents();
     std::unique_ptr<Tfrm_dataoutOrin> window;
     openImportWindow(window);
 
@@ -568,7 +696,7 @@ void ImportTest::importThroughPreview() {
     });
     importThroughWindow(*window, file);
     QCOMPARE(fixture.env.prompter.messages.size(), 0);
-    QCOMPARE(contents(SystemInfo.DbPath), before);
+    QCOMPARE(contents(), before);
 
     WhenModalShown([](QDialog* dialog) {
         QAbstractItemModel* grid = previewGrid(dialog)->model();
@@ -580,7 +708,9 @@ void ImportTest::importThroughPreview() {
     const QStringList lines = fixture.env.prompter.messages.first().text.split(u'\n');
     QCOMPARE(lines.mid(0, 2),
              QStringList({u"数据导入成功!"_s, u"新增1人，替换1人，未导入2人。"_s}));
-    QVERIFY(lines.value(2).startsWith(u"被替换的本地资料已备份为："_s));
+    QVERIFY2(lines.value(2).startsWith(TestOnServer() ? u"服务器上的导入在一个事务中完成"_s
+                                                      : u"被替换的本地资料已备份为："_s),
+             qPrintable(lines.value(2)));
     DirectDatabase db;
     QCOMPARE(db.value(u"select f_name from t_grzl where f_id=?"_s, {id(1)}), QVariant(u"甲"_s));
     QVERIFY(db.value(u"select f_telephone from t_grzl where f_id=?"_s, {id(3)}) !=
@@ -602,15 +732,15 @@ void ImportTest::roundTripOfCompleteDossier() {
         QStringList columns;
         for (const auto& column : table.columns)
             columns.append(column.name);
-        return DirectDatabase().rows(
-            u"select %1 from %2 order by rowid"_s.arg(columns.join(u','), table.name));
+        DirectDatabase db;
+        return db.rows(u"select %1 from %2 order by %3"_s.arg(columns.join(u','), table.name,
+                                                              storedOrder(db)));
     };
     QList<QList<QVariantList>> source;
     for (const auto& table : SubmissionExport::CopyLists())
         source.append(rowsOf(table));
     const QString file = exportFile(fixture, {id(7)}, u"林'小“溪”(1)"_s);
-    QVERIFY(QFile::remove(SystemInfo.DbPath));
-    QVERIFY(CreateTestDatabase(DatabaseContent::WithCodeTables));
+    freshDatabase();
 
     const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
     QCOMPARE(reading.refusal, QString());
@@ -666,6 +796,7 @@ void ImportTest::photographTravelsWithTheChoice() {
         choice->setChecked(withPhotographs);
         fixture.env.prompter.answers.clear();
         fixture.env.prompter.answers.enqueue(BoxAnswer::Yes); // to go on if incomplete
+        const auto source = exportSource(fixture.chosenFolder());
         QTest::mouseClick(Child<QToolButton>(&window, u"c_dataout"_s), Qt::LeftButton);
         QVERIFY2(fixture.env.prompter.texts().last().startsWith(u"数据导出成功!"_s),
                  qPrintable(fixture.env.prompter.texts().join(u'|')));
@@ -837,11 +968,10 @@ void ImportTest::hostileFiles() {
         for (const QString& statement : std::as_const(statements))
             QVERIFY2(db.exec(statement), qPrintable(statement));
     }
-    const QList<QVariantList> expected =
-        refusal.isEmpty() ? dossierRows(path, id(1)) : QList<QVariantList>();
-    QVERIFY(QFile::remove(SystemInfo.DbPath));
-    QVERIFY(CreateTestDatabase(DatabaseContent::WithCodeTables));
-    const QList<QVariantList> before = contents(SystemInfo.DbPath);
+    const QList<QStringList> expected =
+        refusal.isEmpty() ? dossierRows(path, id(1)) : QList<QStringList>();
+    freshDatabase();
+    const QList<QVariantList> before = contents();
     const QByteArray hash = fileHash(path);
     const QStringList beside = QDir(folder).entryList(QDir::Files | QDir::Hidden);
 
@@ -849,12 +979,12 @@ void ImportTest::hostileFiles() {
     if (refusal.isEmpty()) {
         QCOMPARE(reading.refusal, QString());
         QCOMPARE(SubmissionImport::Merge(reading, {true}).added, 1);
-        QCOMPARE(dossierRows(SystemInfo.DbPath, id(1)), expected);
+        QCOMPARE(dossierRows(QString(), id(1)), expected);
     } else {
         QVERIFY2(reading.refusal.startsWith(Invalid + u'\n') && reading.refusal.contains(refusal),
                  qPrintable(reading.refusal));
         QVERIFY(reading.candidates.isEmpty());
-        QCOMPARE(contents(SystemInfo.DbPath), before);
+        QCOMPARE(contents(), before);
     }
     QCOMPARE(fileHash(path), hash);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), beside);
@@ -898,8 +1028,7 @@ void ImportTest::runawayViewThroughWindow() {
                         u"f_name as f_edate,f_name as f_nr,f_name as f_dd,f_name as f_zmr "
                         u"from t_grzl,r"_s));
     }
-    QVERIFY(QFile::remove(SystemInfo.DbPath));
-    QVERIFY(CreateTestDatabase(DatabaseContent::WithCodeTables));
+    freshDatabase();
     std::unique_ptr<Tfrm_dataoutOrin> window;
     openImportWindow(window);
     importThroughWindow(*window, hostile);
@@ -929,7 +1058,7 @@ void ImportTest::cancelledMergeWritesNothing() {
     ExportFixture fixture;
     const QString file = mixedFile(fixture);
     const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
-    const QList<QVariantList> before = contents(SystemInfo.DbPath);
+    const QList<QVariantList> before = contents();
     fixture.env.prompter.progressSteps.clear();
     fixture.env.prompter.cancelAfterSteps = afterSteps;
     QVERIFY_THROWS_EXCEPTION(
@@ -937,13 +1066,15 @@ void ImportTest::cancelledMergeWritesNothing() {
         SubmissionImport::Merge(reading, QList<bool>(reading.candidates.size(), true)));
     QCOMPARE(fixture.env.prompter.progressSteps.size(), afterSteps);
     QCOMPARE(fixture.env.prompter.progressSteps.last().total, 16);
-    QCOMPARE(contents(SystemInfo.DbPath), before);
-    QCOMPARE(QDir(QFileInfo(SystemInfo.DbPath).path()).entryList(QDir::Files),
-             QStringList{QFileInfo(SystemInfo.DbPath).fileName()});
+    QCOMPARE(contents(), before);
+    if (!TestOnServer())
+        QCOMPARE(QDir(QFileInfo(SystemInfo.DbPath).path()).entryList(QDir::Files),
+                 QStringList{QFileInfo(SystemInfo.DbPath).fileName()});
 }
 
 // What an interrupted backup left is removed at the next import, and nothing else.
 void ImportTest::staleBackupsRemoved() {
+    LOCAL_FILE_ONLY();
     ExportFixture fixture;
     const QString file = mixedFile(fixture);
     const QDir folder = QFileInfo(SystemInfo.DbPath).absoluteDir();
@@ -974,9 +1105,26 @@ void ImportTest::mergeEqualsPlainStatements() {
     ExportFixture fixture;
     const QString file = mixedFile(fixture);
     const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
+    const QList<bool> all(reading.candidates.size(), true);
     const QString plain = fixture.chosenFolder() + u"/plain.mdb"_s;
-    QVERIFY(QFile::copy(SystemInfo.DbPath, plain));
-    SubmissionImport::Merge(reading, QList<bool>(reading.candidates.size(), true));
+    // On the server engine: the server's rows before the merge copied into local files, one
+    // for the plain statements and one the import merges into as it does into a local
+    // database, so that the server's rows after the import are set against both.
+    QString mergedLocally;
+    if (TestOnServer()) {
+        const LocalCopyOfServer copy(fixture.chosenFolder());
+        QVERIFY(QFile::copy(copy.path(), plain));
+        const SubmissionImport::Reading local = SubmissionImport::ReadSubmission(file, Year);
+        QCOMPARE(local.candidates.size(), reading.candidates.size());
+        for (qsizetype i = 0; i < local.candidates.size(); ++i)
+            QCOMPARE(SubmissionImport::StateText(local.candidates.at(i)),
+                     SubmissionImport::StateText(reading.candidates.at(i)));
+        SubmissionImport::Merge(local, all);
+        mergedLocally = copy.path();
+    } else {
+        QVERIFY(QFile::copy(SystemInfo.DbPath, plain));
+    }
+    SubmissionImport::Merge(reading, all);
     {
         DirectDatabase db(plain);
         QVERIFY(db.exec(u"attach database ? as src"_s, {file}));
@@ -1003,14 +1151,15 @@ void ImportTest::mergeEqualsPlainStatements() {
     }
     DirectDatabase merged;
     DirectDatabase expected(plain);
-    for (const auto& table : SubmissionExport::CopyLists()) {
-        QStringList columns;
-        for (const auto& column : table.columns)
-            columns.append(u"typeof(%1)||':'||hex(%1)"_s.arg(column.name));
-        const QString select =
-            u"select %1 from %2 order by f_id, rowid"_s.arg(columns.join(u','), table.name);
-        QVERIFY2(merged.rows(select) == expected.rows(select), qPrintable(table.name));
-    }
+    for (const auto& table : SubmissionExport::CopyLists())
+        QVERIFY2(storedRows(merged, table) == storedRows(expected, table), qPrintable(table.name));
+    if (mergedLocally.isEmpty())
+        return;
+    DirectDatabase local(mergedLocally);
+    for (const auto& table : SubmissionExport::CopyLists())
+        QVERIFY2(storedRows(merged, table) == storedRows(local, table), qPrintable(table.name));
+    const QString photographs = u"select f_id,f_img from t_grzlother order by f_id"_s;
+    QCOMPARE(merged.rows(photographs), local.rows(photographs));
 }
 
 QTEST_MAIN(ImportTest)
