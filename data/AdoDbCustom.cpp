@@ -3,6 +3,8 @@
 #include "Statements.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QThread>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
@@ -13,6 +15,7 @@
 #include <QSqlRecord>
 #include <QUrl>
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -49,9 +52,16 @@ bool recently(const QHash<QString, QElapsedTimer>& times, const QString& path) {
     return found != times.constEnd() && !found->hasExpired(LockPauseMs);
 }
 
+// The engine's text of a failure. The server's comes as "ERROR:  text", a context and the
+// error class in brackets: only the text is kept, as the file's engine gives it.
 QString errorText(const QSqlError& error) {
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.text().trimmed() : text;
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        return error.text().trimmed();
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
+    if (severity.match(text).hasMatch())
+        text = text.remove(severity).section(QLatin1Char('\n'), 0, 0).trimmed();
+    return text;
 }
 
 // The engine's primary result code of a failure, or 0 when it gave none.
@@ -68,21 +78,31 @@ bool isLockError(const QSqlError& error) {
     return code == 5 || code == 6;
 }
 
-// Raises the engine's error of a statement on the file at path. The causes a user can do
-// something about are named in words; any other failure carries the engine's own text.
-[[noreturn]] void raiseEngineError(const QSqlError& error, const QString& path) {
-    if (isLockError(error)) {
-        noteLockMet(path);
-        throw DatabaseError(TDbConnect::LockedMessage(), DatabaseError::Kind::Locked);
-    }
-    switch (primaryCode(error)) {
-    case 13: // SQLITE_FULL
-        throw DatabaseError(QStringLiteral("磁盘空间不足"), DatabaseError::Kind::DiskFull);
-    case 8: // SQLITE_READONLY
-        throw DatabaseError(QStringLiteral("数据库文件只读"), DatabaseError::Kind::ReadOnly);
-    default:
-        throw DatabaseError(errorText(error));
-    }
+// The server's error class of a failure (its SQLSTATE), or the empty text.
+QString serverState(const QSqlError& error) {
+    return error.nativeErrorCode().trimmed();
+}
+
+// Whether the server connection broke off: the server ended the session or the network
+// dropped it. The client library reports the latter without a state, in its own words.
+bool isLostConnection(const QSqlError& error) {
+    const QString state = serverState(error);
+    if (state.startsWith(QStringLiteral("08")) || state.startsWith(QStringLiteral("57P")))
+        return true;
+    if (error.type() == QSqlError::ConnectionError)
+        return true;
+    const QString text = error.databaseText() + error.driverText();
+    return state.isEmpty() && (text.contains(QStringLiteral("server closed the connection")) ||
+                               text.contains(QStringLiteral("no connection to the server")) ||
+                               text.contains(QStringLiteral("connection not open")) ||
+                               text.contains(QStringLiteral("could not send data")) ||
+                               text.contains(QStringLiteral("could not receive data")));
+}
+
+QString lostMessage(const QString& server, const QSqlError& error) {
+    return QStringLiteral("与数据库服务器“%1”的连接已断开，这次操作没有完成：%2\n"
+                          "请检查网络和服务器后再试。")
+        .arg(server, errorText(error));
 }
 
 // The "name=value" pairs of a connection text; names compared without regard to case. A
@@ -93,6 +113,7 @@ QList<std::pair<QString, QString>> parseConnectionString(const QString& text) {
                                            QStringLiteral("Jet OLEDB:Database Password"),
                                            QStringLiteral("Mode"),
                                            QStringLiteral("Server"),
+                                           QStringLiteral("Port"),
                                            QStringLiteral("UID"),
                                            QStringLiteral("pwd"),
                                            QStringLiteral("Password"),
@@ -149,6 +170,17 @@ TDataPacket readResult(QSqlQuery& query) {
     return packet;
 }
 
+// A server row's position "(block,offset)" as one number, and back as the literal that
+// selects the row; the file's rows are identified by their rowid as it stands.
+qint64 keyOfRowPosition(const QString& position) {
+    const QStringList parts = position.mid(1, position.size() - 2).split(QLatin1Char(','));
+    return (parts.value(0).toLongLong() << 16) | parts.value(1).toLongLong();
+}
+
+QString rowPositionOfKey(qint64 key) {
+    return QStringLiteral("'(%1,%2)'").arg(key >> 16).arg(key & 0xffff);
+}
+
 } // namespace
 
 QString BuildConnectionString(TDbKind kind, const QString& name) {
@@ -173,6 +205,52 @@ QString BuildConnectionString(TDbKind kind, const QString& name) {
                  SystemInfo.DbPassword);
     }
     return QString();
+}
+
+QString TDbConnect::FilePath() const {
+    const auto pairs = parseConnectionString(connectionString_);
+    if (valueOf(pairs, QStringLiteral("Provider")).trimmed() == PostgresProvider) {
+        const QString port = valueOf(pairs, QStringLiteral("Port")).trimmed();
+        return QStringLiteral("%1:%2/%3")
+            .arg(valueOf(pairs, QStringLiteral("Server")).trimmed(),
+                 port.isEmpty() ? QStringLiteral("5432") : port,
+                 valueOf(pairs, QStringLiteral("Database")).trimmed());
+    }
+    const QString source = valueOf(pairs, QStringLiteral("Data Source")).trimmed();
+    return source.isEmpty() ? QString() : QFileInfo(source).absoluteFilePath();
+}
+
+void TDbConnect::RaiseEngineError(const QSqlError& error) {
+    if (OnServer()) {
+        if (isLostConnection(error)) {
+            broken_ = true;
+            throw DatabaseError(lostMessage(FilePath(), error), DatabaseError::Kind::Lost);
+        }
+        const QString state = serverState(error);
+        if (state == QStringLiteral("55P03") || state == QStringLiteral("40P01"))
+            throw DatabaseError(LockedMessage(), DatabaseError::Kind::Locked);
+        if (state == QStringLiteral("53100"))
+            throw DatabaseError(QStringLiteral("服务器磁盘空间不足"), DatabaseError::Kind::DiskFull);
+        if (state == QStringLiteral("25006"))
+            throw DatabaseError(QStringLiteral("服务器数据库只读"), DatabaseError::Kind::ReadOnly);
+        if (state == QStringLiteral("42501"))
+            throw DatabaseError(QStringLiteral("没有写入服务器数据库的权限：%1").arg(errorText(error)),
+                                DatabaseError::Kind::ReadOnly);
+        throw DatabaseError(errorText(error));
+    }
+    const QString path = FilePath();
+    if (isLockError(error)) {
+        noteLockMet(path);
+        throw DatabaseError(TDbConnect::LockedMessage(), DatabaseError::Kind::Locked);
+    }
+    switch (primaryCode(error)) {
+    case 13: // SQLITE_FULL
+        throw DatabaseError(QStringLiteral("磁盘空间不足"), DatabaseError::Kind::DiskFull);
+    case 8: // SQLITE_READONLY
+        throw DatabaseError(QStringLiteral("数据库文件只读"), DatabaseError::Kind::ReadOnly);
+    default:
+        throw DatabaseError(errorText(error));
+    }
 }
 
 TDbConnect::TDbConnect()
@@ -206,12 +284,6 @@ bool TDbConnect::RefusalReportedRecently() const {
     return recently(locksReported(), FilePath());
 }
 
-QString TDbConnect::FilePath() const {
-    const QString source =
-        valueOf(parseConnectionString(connectionString_), QStringLiteral("Data Source")).trimmed();
-    return source.isEmpty() ? QString() : QFileInfo(source).absoluteFilePath();
-}
-
 QSqlDatabase TDbConnect::Database() const {
     return QSqlDatabase::database(name_, false);
 }
@@ -225,13 +297,25 @@ void TDbConnect::Open() {
         return;
     const auto pairs = parseConnectionString(connectionString_);
     const QString provider = valueOf(pairs, QStringLiteral("Provider")).trimmed();
+    if (provider == PostgresProvider) {
+        openServer(valueOf(pairs, QStringLiteral("Server")).trimmed(),
+                   valueOf(pairs, QStringLiteral("Port")).trimmed(),
+                   valueOf(pairs, QStringLiteral("Database")).trimmed(),
+                   valueOf(pairs, QStringLiteral("UID")).trimmed(),
+                   // The password ends the text and is taken whole, whatever it holds.
+                   connectionString_.mid(connectionString_.indexOf(QStringLiteral(";pwd=")) + 5));
+        return;
+    }
     if (provider.compare(JetProvider, Qt::CaseInsensitive) != 0)
         throw DatabaseError(QStringLiteral("不支持的数据库连接“%1”。").arg(connectionString_));
-    const QString path = valueOf(pairs, QStringLiteral("Data Source")).trimmed();
+    openFile(valueOf(pairs, QStringLiteral("Data Source")).trimmed());
+}
+
+void TDbConnect::openFile(const QString& path) {
+    dialect_ = SqlDialect::Sqlite;
     const QFileInfo file(path);
     if (path.isEmpty() || !file.isFile())
         throw DatabaseError(QStringLiteral("找不到数据库文件“%1”。").arg(path));
-
     {
         QSqlDatabase db = QSqlDatabase::contains(name_)
                               ? Database()
@@ -294,34 +378,182 @@ void TDbConnect::Open() {
     locksMet().remove(file.absoluteFilePath());
 }
 
+namespace {
+
+// Closed server connections of this thread, waiting to be taken up again: the connection's
+// name and the connection text it was opened with. The last thread's connections are closed
+// with it; the user-interface thread's when the application ends.
+struct IdleServerConnection {
+    QString name;
+    QString connectionText;
+};
+
+constexpr qsizetype IdleServerConnectionsKept = 4;
+
+void closeServerConnection(const QString& name) {
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+struct IdleServerConnections {
+    QList<IdleServerConnection> connections;
+    ~IdleServerConnections() { closeAll(); }
+    void closeAll() {
+        for (const IdleServerConnection& idle : std::as_const(connections))
+            closeServerConnection(idle.name);
+        connections.clear();
+    }
+};
+
+IdleServerConnections& idleServerConnections() {
+    thread_local IdleServerConnections idle;
+    static std::once_flag closedAtExit;
+    if (QCoreApplication::instance() &&
+        QThread::currentThread() == QCoreApplication::instance()->thread())
+        std::call_once(closedAtExit,
+                       [] { qAddPostRoutine([] { idleServerConnections().closeAll(); }); });
+    return idle;
+}
+
+} // namespace
+
+void TDbConnect::CloseIdleConnections() {
+    idleServerConnections().closeAll();
+}
+
+bool TDbConnect::takeUpIdleServerConnection() {
+    auto& idle = idleServerConnections().connections;
+    while (true) {
+        const auto found = std::find_if(idle.begin(), idle.end(), [this](const auto& connection) {
+            return connection.connectionText == connectionString_;
+        });
+        if (found == idle.end())
+            return false;
+        const QString name = found->name;
+        idle.erase(found);
+        if (QSqlDatabase::contains(name_))
+            QSqlDatabase::removeDatabase(name_);
+        name_ = name;
+        broken_ = false;
+        try {
+            checkServerTables();
+            return true;
+        } catch (const DatabaseError& error) {
+            if (error.kind() != DatabaseError::Kind::Lost)
+                throw;
+            // The server ended the waiting session meanwhile: open a fresh one.
+            closeServerConnection(name_);
+            name_ = QStringLiteral("ledgerev-connection-%1")
+                        .arg(connectionCounter.fetchAndAddRelaxed(1));
+        }
+    }
+}
+
+void TDbConnect::openServer(const QString& host, const QString& port, const QString& database,
+                            const QString& user, const QString& password) {
+    dialect_ = SqlDialect::Postgres;
+    broken_ = false;
+    madeTemporaryTables_ = false;
+    if (takeUpIdleServerConnection())
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::contains(name_)
+                              ? Database()
+                              : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+        if (!db.isValid())
+            throw DatabaseError(QStringLiteral("没有连接PostgreSQL服务器的数据库驱动。"));
+        db.setHostName(host);
+        if (!port.isEmpty()) {
+            bool ok = false;
+            const int number = port.toInt(&ok);
+            if (!ok || number < 1 || number > 65535)
+                throw DatabaseError(QStringLiteral("端口“%1”不是有效的端口号。").arg(port));
+            db.setPort(number);
+        }
+        db.setDatabaseName(database);
+        db.setUserName(user);
+        db.setPassword(password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=tessarine"));
+        if (!db.open())
+            throw DatabaseError(QStringLiteral("无法连接数据库服务器“%1”：%2")
+                                    .arg(FilePath(), errorText(db.lastError())),
+                                DatabaseError::Kind::Lost);
+        QSqlQuery setup(db);
+        // Waiting for rows another workstation holds ends like waiting for a locked file.
+        if (!setup.exec(QStringLiteral("set lock_timeout = %1").arg(commandTimeout.count())) ||
+            !setup.exec(QStringLiteral("set client_min_messages = warning")))
+            RaiseEngineError(setup.lastError());
+    }
+    try {
+        checkServerTables();
+    } catch (const DatabaseError&) {
+        Database().close();
+        throw;
+    }
+}
+
+void TDbConnect::checkServerTables() {
+    QSqlQuery check(Database());
+    if (!check.exec(QStringLiteral("select to_regclass('t_grzl') is not null")) || !check.next())
+        RaiseEngineError(check.lastError());
+    if (requireProgramTables_ && !check.value(0).toBool())
+        throw DatabaseError(QStringLiteral("服务器数据库“%1”中没有本程序的表。").arg(FilePath()),
+                            DatabaseError::Kind::Foreign);
+}
+
 void TDbConnect::CloseConnection() {
     if (!QSqlDatabase::contains(name_))
         return;
     RollbackUnlessInContext();
-    Database().close();
+    if (!OnServer() || broken_ || !Database().isOpen()) {
+        Database().close();
+        return;
+    }
+    if (madeTemporaryTables_) {
+        QSqlQuery discard(Database());
+        if (!discard.exec(QStringLiteral("discard temp"))) {
+            Database().close();
+            return;
+        }
+        madeTemporaryTables_ = false;
+    }
+    auto& idle = idleServerConnections().connections;
+    if (idle.size() >= IdleServerConnectionsKept) {
+        Database().close();
+        return;
+    }
+    idle.append({name_, connectionString_});
+    // The name now belongs to the pool; this object keeps a fresh one that names nothing.
+    name_ = QStringLiteral("ledgerev-connection-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
 }
 
 void TDbConnect::Execute(const QString& statement) {
     if (!Connected())
         throw DatabaseError(QStringLiteral("数据库连接未打开。"));
-    const QString translated = TranslateStatement(statement);
+    const QString translated = TranslateStatement(statement, dialect_);
+    static const QRegularExpression temporaryTable(
+        QStringLiteral("^\\s*create\\s+(temp|temporary)\\s"), QRegularExpression::CaseInsensitiveOption);
+    madeTemporaryTables_ = madeTemporaryTables_ || temporaryTable.match(translated).hasMatch();
     QSqlQuery query(Database());
     if (!query.exec(translated))
-        raiseEngineError(query.lastError(), FilePath());
+        RaiseEngineError(query.lastError());
 }
 
 TDataPacket TDbConnect::Query(const QString& statement) {
     if (!Connected())
         throw DatabaseError(QStringLiteral("数据库连接未打开。"));
-    const QString translated = TranslateStatement(statement);
+    const QString translated = TranslateStatement(statement, dialect_);
     QSqlQuery query(Database());
     query.setForwardOnly(true);
     if (!query.exec(translated))
-        raiseEngineError(query.lastError(), FilePath());
+        RaiseEngineError(query.lastError());
     try {
         return readResult(query);
     } catch (const DatabaseError&) {
-        raiseEngineError(query.lastError(), FilePath());
+        RaiseEngineError(query.lastError());
     }
 }
 
@@ -330,16 +562,16 @@ TDataPacket TDbConnect::Query(const QString& statement, const QVariantList& valu
         throw DatabaseError(QStringLiteral("数据库连接未打开。"));
     QSqlQuery query(Database());
     query.setForwardOnly(true);
-    if (!query.prepare(TranslateStatement(statement)))
-        raiseEngineError(query.lastError(), FilePath());
+    if (!query.prepare(TranslateStatement(statement, dialect_)))
+        RaiseEngineError(query.lastError());
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(int(i), boundValue(values[i]));
     if (!query.exec())
-        raiseEngineError(query.lastError(), FilePath());
+        RaiseEngineError(query.lastError());
     try {
         return readResult(query);
     } catch (const DatabaseError&) {
-        raiseEngineError(query.lastError(), FilePath());
+        RaiseEngineError(query.lastError());
     }
 }
 
@@ -348,7 +580,7 @@ int TDbConnect::BeginUnlessInContext() {
         throw DatabaseError(QStringLiteral("数据库连接未打开。"));
     QSqlDatabase db = Database();
     if (!db.transaction())
-        raiseEngineError(db.lastError(), FilePath());
+        RaiseEngineError(db.lastError());
     inTransaction_ = true;
     return 1;
 }
@@ -358,7 +590,7 @@ void TDbConnect::CommitUnlessInContext() {
     if (!inTransaction_)
         throw DatabaseError(QStringLiteral("没有可提交的事务。"));
     if (!db.commit())
-        raiseEngineError(db.lastError(), FilePath());
+        RaiseEngineError(db.lastError());
     inTransaction_ = false;
 }
 
@@ -384,14 +616,18 @@ void TAdoRecordData::OpenCommand(TDbConnect& connection, const QString& commandT
 
     QString keyed = commandText;
     keyed.replace(start.capturedStart(), start.capturedLength(),
-                  QStringLiteral("select rowid as %1, ").arg(RowKeyColumn));
+                  QStringLiteral("select %1 as %2, ")
+                      .arg(connection.OnServer() ? QStringLiteral("ctid::text")
+                                                 : QStringLiteral("rowid"),
+                           RowKeyColumn));
     TDataPacket packet = connection.Query(keyed);
 
     QList<Row> rows;
     rows.reserve(packet.rows.size());
     for (QList<QVariant>& values : packet.rows) {
         Row row;
-        row.key = values.takeFirst().toLongLong();
+        const QVariant key = values.takeFirst();
+        row.key = connection.OnServer() ? keyOfRowPosition(key.toString()) : key.toLongLong();
         row.values = std::move(values);
         rows.append(std::move(row));
     }
@@ -417,13 +653,31 @@ void TAdoRecordData::ApplyBatch() {
         throw DatabaseError(QStringLiteral("数据集未打开。"));
     Post();
     QSqlDatabase db = connection_->Database();
-    const QString table = db.driver()->escapeIdentifier(table_, QSqlDriver::TableName);
+    const bool onServer = connection_->OnServer();
+    const QString table = onServer ? table_.toLower() : table_;
+    const QString escapedTable = db.driver()->escapeIdentifier(table, QSqlDriver::TableName);
     auto column = [&](qsizetype i) {
-        return db.driver()->escapeIdentifier(fieldNames_.at(i), QSqlDriver::FieldName);
+        const QString name = onServer ? fieldNames_.at(i).toLower() : fieldNames_.at(i);
+        return db.driver()->escapeIdentifier(name, QSqlDriver::FieldName);
     };
-    auto run = [this](QSqlQuery& query) {
+    // The row a key names; on the server its position, which changes with every write.
+    auto rowWhere = [onServer](qint64 key) {
+        return onServer ? QStringLiteral(" where ctid=%1::tid").arg(rowPositionOfKey(key))
+                        : QStringLiteral(" where rowid=%1").arg(key);
+    };
+    const QString returning = onServer ? QStringLiteral(" returning ctid::text") : QString();
+    auto run = [this, onServer](QSqlQuery& query) {
         if (!query.exec())
-            raiseEngineError(query.lastError(), connection_->FilePath());
+            connection_->RaiseEngineError(query.lastError());
+        if (onServer && query.numRowsAffected() == 0)
+            throw DatabaseError(QStringLiteral("要保存的记录已被其他用户修改或删除，没有保存。"
+                                               "请重新打开后再保存。"),
+                                DatabaseError::Kind::Conflict);
+    };
+    auto newKey = [onServer](QSqlQuery& query) {
+        if (onServer)
+            return query.next() ? keyOfRowPosition(query.value(0).toString()) : qint64(0);
+        return query.lastInsertId().toLongLong();
     };
 
     const bool ownTransaction = !connection_->InTransaction();
@@ -433,8 +687,7 @@ void TAdoRecordData::ApplyBatch() {
     try {
         for (const qint64 key : std::as_const(deletedKeys_)) {
             QSqlQuery query(db);
-            query.prepare(QStringLiteral("delete from %1 where rowid=?").arg(table));
-            query.addBindValue(key);
+            query.prepare(QStringLiteral("delete from %1").arg(escapedTable) + rowWhere(key));
             run(query);
         }
         for (qsizetype r = 0; r < rows_.size(); ++r) {
@@ -452,27 +705,29 @@ void TAdoRecordData::ApplyBatch() {
             QSqlQuery query(db);
             if (row.state == RowState::Appended) {
                 if (names.isEmpty()) {
-                    query.prepare(QStringLiteral("insert into %1 default values").arg(table));
+                    query.prepare(QStringLiteral("insert into %1 default values").arg(escapedTable) +
+                                  returning);
                 } else {
                     const QStringList marks(names.size(), QStringLiteral("?"));
                     query.prepare(QStringLiteral("insert into %1(%2) values(%3)")
-                                      .arg(table, names.join(QLatin1Char(',')),
-                                           marks.join(QLatin1Char(','))));
+                                      .arg(escapedTable, names.join(QLatin1Char(',')),
+                                           marks.join(QLatin1Char(','))) +
+                                  returning);
                 }
             } else {
                 if (names.isEmpty())
                     continue;
                 for (QString& name : names)
                     name += QStringLiteral("=?");
-                query.prepare(QStringLiteral("update %1 set %2 where rowid=?")
-                                  .arg(table, names.join(QLatin1Char(','))));
-                values.append(row.key);
+                query.prepare(QStringLiteral("update %1 set %2")
+                                  .arg(escapedTable, names.join(QLatin1Char(','))) +
+                              rowWhere(row.key) + returning);
             }
             for (const QVariant& value : std::as_const(values))
                 query.addBindValue(value);
             run(query);
-            if (row.state == RowState::Appended)
-                newKeys.append({r, query.lastInsertId().toLongLong()});
+            if (row.state == RowState::Appended || onServer)
+                newKeys.append({r, newKey(query)});
         }
         if (ownTransaction)
             connection_->CommitUnlessInContext();

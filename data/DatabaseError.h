@@ -18,6 +18,10 @@ public:
         DiskFull,
         // The database file (or its folder) cannot be written.
         ReadOnly,
+        // The connection to the database server broke off; nothing of the change was stored.
+        Lost,
+        // Another workstation changed the same applicant since it was read; nothing was stored.
+        Conflict,
     };
 
     explicit DatabaseError(const QString& message, Kind kind = Kind::Failure)

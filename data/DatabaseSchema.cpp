@@ -43,6 +43,12 @@ struct LocalColumn {
 constexpr LocalColumn LocalColumns[] = {
     {"t_grzlother", "f_jg"}, {"t_grzlother", "f_hf"}, {"t_grzlother", "f_hj"}};
 
+// The definition of a column only the local database has, in the engine's terms.
+QString localColumnDefinition(const QString& column, SqlDialect dialect) {
+    return column + (dialect == SqlDialect::Postgres ? QStringLiteral(" citext")
+                                                     : QStringLiteral(" TEXT COLLATE NOCASE"));
+}
+
 void addLocalColumns(QSqlDatabase& db) {
     for (const LocalColumn& local : LocalColumns) {
         const QString table = QLatin1String(local.table);
@@ -55,8 +61,8 @@ void addLocalColumns(QSqlDatabase& db) {
             present =
                 present || columns.value(1).toString().compare(column, Qt::CaseInsensitive) == 0;
         QSqlQuery add(db);
-        if (!present && !add.exec(QStringLiteral("alter table %1 add column %2 TEXT COLLATE NOCASE")
-                                      .arg(table, column)))
+        if (!present && !add.exec(QStringLiteral("alter table %1 add column %2")
+                                      .arg(table, localColumnDefinition(column, SqlDialect::Sqlite))))
             throw DatabaseError(add.lastError().text());
     }
 }
@@ -162,6 +168,23 @@ QString SchemaScript() {
     return resourceText(QStringLiteral(":/ledgerev/data/schema.sql"));
 }
 
+QString ServerSchemaScript() {
+    struct Type {
+        QRegularExpression local;
+        QString server;
+    };
+    static const Type types[] = {
+        {QRegularExpression(QStringLiteral("\\bTEXT COLLATE NOCASE\\b")), QStringLiteral("citext")},
+        {QRegularExpression(QStringLiteral("\\bINTEGER\\b")), QStringLiteral("bigint")},
+        {QRegularExpression(QStringLiteral("\\bREAL\\b")), QStringLiteral("double precision")},
+        {QRegularExpression(QStringLiteral("\\bBLOB\\b")), QStringLiteral("bytea")},
+    };
+    QString script = SchemaScript();
+    for (const Type& type : types)
+        script.replace(type.local, type.server);
+    return script;
+}
+
 QString CodeTablesScript() {
     return resourceText(QStringLiteral(":/ledgerev/data/codetables.sql"));
 }
@@ -200,15 +223,21 @@ int UpgradeSchema(TDbConnect& connection) {
                                                 QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression createIndex(QStringLiteral("^create\\s+index\\s+(\\w+)"),
                                                 QRegularExpression::CaseInsensitiveOption);
-    const TDataPacket present =
-        connection.Query(QStringLiteral("select type,name from main.sqlite_master"));
+    const bool onServer = connection.OnServer();
+    const TDataPacket present = connection.Query(
+        onServer ? QStringLiteral("select 'table',table_name from information_schema.tables "
+                                  "where table_schema=current_schema() union all "
+                                  "select 'index',indexname from pg_indexes "
+                                  "where schemaname=current_schema()")
+                 : QStringLiteral("select type,name from main.sqlite_master"));
     QSet<QString> existing;
     for (const QList<QVariant>& row : present.rows)
         existing.insert(row.value(0).toString() + QLatin1Char(' ') +
                         row.value(1).toString().toLower());
 
     QStringList additions;
-    for (const QString& statement : SplitStatements(SchemaScript())) {
+    for (const QString& statement :
+         SplitStatements(onServer ? ServerSchemaScript() : SchemaScript())) {
         if (const auto table = createTable.match(statement); table.hasMatch()) {
             const QString name = table.captured(1);
             if (!existing.contains(QStringLiteral("table ") + name.toLower())) {
@@ -216,7 +245,14 @@ int UpgradeSchema(TDbConnect& connection) {
                 continue;
             }
             const QSet<QString> columns = lowerNames(
-                connection.Query(QStringLiteral("pragma main.table_info(%1)").arg(name)), 1);
+                onServer ? connection.Query(
+                               QStringLiteral("select 0,column_name from information_schema.columns "
+                                              "where table_schema=current_schema() and "
+                                              "table_name=?"),
+                               {name.toLower()})
+                         : connection.Query(
+                               QStringLiteral("pragma main.table_info(%1)").arg(name)),
+                1);
             for (const QString& definition : columnDefinitions(statement)) {
                 if (!columns.contains(definition.section(QLatin1Char(' '), 0, 0).toLower()))
                     additions.append(
@@ -241,10 +277,55 @@ int UpgradeSchema(TDbConnect& connection) {
     return int(additions.size());
 }
 
+void CreateServerSchema(TDbConnect& connection, DatabaseContent content) {
+    QStringList statements{QStringLiteral("create extension if not exists citext")};
+    statements << SplitStatements(ServerSchemaScript());
+    if (content == DatabaseContent::WithCodeTables) {
+        statements << SplitStatements(CodeTablesScript());
+        for (const LocalColumn& local : LocalColumns)
+            statements << QStringLiteral("alter table %1 add column %2")
+                              .arg(QLatin1String(local.table),
+                                   localColumnDefinition(QLatin1String(local.column),
+                                                         SqlDialect::Postgres));
+    }
+    connection.BeginUnlessInContext();
+    try {
+        for (const QString& statement : std::as_const(statements))
+            connection.Execute(statement);
+        connection.CommitUnlessInContext();
+    } catch (const DatabaseError&) {
+        connection.RollbackUnlessInContext();
+        throw;
+    }
+}
+
+namespace {
+
+// The office server's database: its tables created when it is still empty, otherwise
+// brought up to the schema script.
+void prepareServerDatabase() {
+    TDbConnect connection;
+    connection.SetRequireProgramTables(false);
+    OpenLocalDatabase(connection);
+    if (connection.Query(QStringLiteral("select to_regclass('t_grzl') is null"))
+            .rows.value(0)
+            .value(0)
+            .toBool())
+        CreateServerSchema(connection, DatabaseContent::WithCodeTables);
+    else
+        UpgradeSchema(connection);
+}
+
+} // namespace
+
 void UpgradeLocalDatabase() {
-    if (!QFileInfo::exists(SystemInfo.DbPath))
+    if (SystemInfo.DbKind != TDbKind::PostgreSQL && !QFileInfo::exists(SystemInfo.DbPath))
         return;
     try {
+        if (SystemInfo.DbKind == TDbKind::PostgreSQL) {
+            prepareServerDatabase();
+            return;
+        }
         TDbConnect connection;
         OpenLocalDatabase(connection);
         UpgradeSchema(connection);

@@ -14,6 +14,10 @@ enum class DatabaseContent {
 
 // The script that creates every table.
 QString SchemaScript();
+// The same tables for the office's PostgreSQL server: text columns are citext (compared
+// without regard to letter case, as the file's are), whole numbers bigint, numbers with a
+// fraction double precision, binary values bytea.
+QString ServerSchemaScript();
 // The script that fills the code tables of a fresh installation.
 QString CodeTablesScript();
 
@@ -37,8 +41,14 @@ void AddLocalColumns(const QString& path);
 // written to. Returns the number of tables, columns and indexes added. Raises DatabaseError.
 int UpgradeSchema(TDbConnect& connection);
 
+// Creates the program's tables, with the code tables' rows of a fresh installation and the
+// columns only the local database has, on an empty server database, all in one transaction.
+// Raises DatabaseError (nothing is created then).
+void CreateServerSchema(TDbConnect& connection, DatabaseContent content);
+
 // At program start: the local database brought up to the schema script, with the columns
-// only the local database has (AddLocalColumns). A failure is
-// reported through AskBox and the program goes on with the database as it is; a missing
-// database is left to the login to report.
+// only the local database has (AddLocalColumns); an office server database that is still
+// empty gets the program's tables (CreateServerSchema). A failure is reported through AskBox
+// and the program goes on with the database as it is; a missing database is left to the
+// login to report.
 void UpgradeLocalDatabase();

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -100,7 +101,66 @@ QString BareNumber(double number) {
     return BareNumber(QString::number(number, 'g', QLocale::FloatingPointShortest));
 }
 
-QString TranslateStatement(const QString& statement) {
+namespace {
+
+// The statement's words outside quoted values put in the server's terms.
+QString serverStatement(const QString& statement) {
+    // Matching runs on a copy whose quoted values are blanked, so nothing a user typed is
+    // ever rewritten.
+    QString unquoted = statement;
+    bool quoted = false;
+    for (QChar& c : unquoted) {
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else if (quoted) {
+            c = QLatin1Char(' ');
+        }
+    }
+    struct Rewrite {
+        QRegularExpression pattern;
+        QString replacement;
+    };
+    static const Rewrite rewrites[] = {
+        {QRegularExpression(QStringLiteral("\\btemp\\s*\\.\\s*"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("pg_temp.")},
+        {QRegularExpression(QStringLiteral("\\s+collate\\s+nocase\\b"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QString()},
+        {QRegularExpression(QStringLiteral("\\bifnull\\s*\\("),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("coalesce(")},
+        {QRegularExpression(QStringLiteral("^\\s*insert\\s+or\\s+ignore\\s+into\\b"),
+                            QRegularExpression::CaseInsensitiveOption),
+         QStringLiteral("insert into")},
+    };
+    // The file's engine runs one statement at a time; the server would run every one a text
+    // holds, so a text holding more is refused as the file's engine refuses it.
+    const qsizetype end = unquoted.lastIndexOf(QRegularExpression(QStringLiteral("[^\\s;]")));
+    if (unquoted.indexOf(QLatin1Char(';')) >= 0 && unquoted.indexOf(QLatin1Char(';')) < end)
+        throw DatabaseError(QStringLiteral("一次只能执行一条语句。"));
+    QList<std::pair<QRegularExpressionMatch, const QString*>> found;
+    bool ignoreConflicts = false;
+    for (const Rewrite& rewrite : rewrites) {
+        for (auto matches = rewrite.pattern.globalMatch(unquoted); matches.hasNext();) {
+            found.append({matches.next(), &rewrite.replacement});
+            ignoreConflicts = ignoreConflicts || &rewrite == &rewrites[3];
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first.capturedStart() > b.first.capturedStart();
+    });
+    QString translated = statement;
+    for (const auto& [match, replacement] : found)
+        translated.replace(match.capturedStart(), match.capturedLength(), *replacement);
+    if (ignoreConflicts)
+        translated += QStringLiteral(" on conflict do nothing");
+    return translated;
+}
+
+} // namespace
+
+QString TranslateStatement(const QString& statement, SqlDialect dialect) {
     const qsizetype open = statement.indexOf(NotNumberMark);
     if (open >= 0) {
         const qsizetype close = statement.indexOf(NotNumberMark, open + 1);
@@ -111,7 +171,7 @@ QString TranslateStatement(const QString& statement) {
                                                QRegularExpression::CaseInsensitiveOption);
     QString translated = ValidText(statement);
     translated.replace(deleteStar, QStringLiteral("\\1 \\2"));
-    return translated;
+    return dialect == SqlDialect::Postgres ? serverStatement(translated) : translated;
 }
 
 bool SubstitutePlaceholder(QString& statement, const QString& replacement) {

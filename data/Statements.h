@@ -44,11 +44,18 @@ QString BareNumber(const QString& text);
 QString BareNumber(qint64 number);
 QString BareNumber(double number);
 
+// The engines statements are written for: the local file's, and the office server's.
+enum class SqlDialect { Sqlite, Postgres };
+
 // Makes a statement written in the old engine's dialect acceptable to ours, in one place:
 // "delete * from" becomes "delete from", and the text is made valid (ValidText). Throws
 // DatabaseError when the statement carries a BareNumber marker (U+0000, which no quoted value
 // holds), naming the value that is not a number.
-QString TranslateStatement(const QString& statement);
+// For the server, the local file's own words outside quoted values are put in the server's
+// terms as well: "temp." names the session's temporary tables (pg_temp.), "collate nocase" goes
+// (the server's text columns ignore letter case themselves), ifnull( becomes coalesce( and
+// "insert or ignore into ..." becomes "insert into ... on conflict do nothing".
+QString TranslateStatement(const QString& statement, SqlDialect dialect = SqlDialect::Sqlite);
 
 // Replaces the one "%s" that stands outside quoted literals by the replacement. Returns
 // false (and leaves statement untouched) when there is none or more than one; a "%s"

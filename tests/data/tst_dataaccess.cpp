@@ -185,6 +185,7 @@ void TestDataAccess::init() {
 
 void TestDataAccess::cleanup() {
     env_.reset();
+    TDbConnect::CloseIdleConnections();
     QVERIFY2(QSqlDatabase::connectionNames().isEmpty(),
              qPrintable(QSqlDatabase::connectionNames().join(u", "_s)));
 }
@@ -226,6 +227,7 @@ void TestDataAccess::openQueryFailure() {
 }
 
 void TestDataAccess::blankStatements() {
+    LOCAL_FILE_ONLY();
     // Without a database file, any attempt to open one would be reported.
     QVERIFY(QFile::remove(SystemInfo.DbPath));
     TDataPacket packet;
@@ -247,6 +249,7 @@ void TestDataAccess::unusualFileNames_data() {
 }
 
 void TestDataAccess::unusualFileNames() {
+    LOCAL_FILE_ONLY();
     QFETCH(QString, relative);
     SystemInfo.DbPath = env_->programFolder() + relative;
     QVERIFY(CreateTestDatabase(DatabaseContent::WithCodeTables));
@@ -274,6 +277,7 @@ void TestDataAccess::serverKindsCannotOpen_data() {
 }
 
 void TestDataAccess::serverKindsCannotOpen() {
+    LOCAL_FILE_ONLY();
     // Only the local file kind has an engine here; the others fail like any failing open,
     // even though a file of that name exists.
     QFETCH(int, kind);
@@ -308,11 +312,11 @@ void TestDataAccess::execSqlFailureChangesNothing() {
     for (int i = 1; i <= 3; ++i)
         QVERIFY(direct.exec(u"insert into t_edu(f_id,f_index,f_edulevel) values(?,?,?)"_s,
                             {IdA, i, u"本科"_s}));
-    const auto before = direct.rows(u"select * from t_edu order by rowid"_s);
+    const auto before = direct.rows(u"select * from t_edu order by f_index"_s);
 
     QVERIFY(!ExecSql(statement));
     QVERIFY(env_->prompter.messages.isEmpty());
-    QCOMPARE(direct.rows(u"select * from t_edu order by rowid"_s), before);
+    QCOMPARE(direct.rows(u"select * from t_edu order by f_index"_s), before);
     QCOMPARE(direct.count(u"t_grzl"_s), 1);
 }
 
@@ -466,6 +470,13 @@ void TestDataAccess::refusalsNameTheirCause() {
     QFETCH(QString, setUp);
     QFETCH(QString, cause);
     QFETCH(int, kind);
+    if (TestOnServer()) {
+        if (kind != int(DatabaseError::Kind::Failure))
+            QSKIP("the file engine's own limits");
+        DirectDatabase direct;
+        QVERIFY(CreateRefusingTrigger(direct, u"refuse"_s, u"before insert on t_edu"_s, cause));
+        setUp = u"select 1"_s;
+    }
     try {
         WriteInTransaction([&setUp](TDbConnect& connection) {
             connection.Execute(UpdateSql(u"t_set"_s, u"f_value='1'"_s, QString()));
@@ -482,6 +493,8 @@ void TestDataAccess::refusalsNameTheirCause() {
     DirectDatabase direct;
     QCOMPARE(direct.count(u"t_edu"_s), 0);
     QCOMPARE(direct.value(u"select count(*) from t_set where f_value='1'"_s).toInt(), 0);
+    if (TestOnServer())
+        return;
     QCOMPARE(WriteWhole([](TDbConnect& connection) {
                  connection.Execute(u"pragma query_only=1"_s);
                  connection.Execute(u"delete from t_edu"_s);
@@ -492,8 +505,9 @@ void TestDataAccess::refusalsNameTheirCause() {
 
 // ExecSql and ExecSqlWithIndex still answer false, and hand the cause to a caller that asks.
 void TestDataAccess::failureTextReachesTheCaller() {
-    QVERIFY(DirectDatabase().exec(u"create trigger refuse before insert on t_study "
-                                  u"begin select raise(abort,'学习经历已锁定'); end"_s));
+    DirectDatabase direct;
+    QVERIFY(CreateRefusingTrigger(direct, u"refuse"_s, u"before insert on t_study"_s,
+                                  u"学习经历已锁定"_s));
     const QString insert =
         InsertSql(u"t_study"_s, u"f_id,f_index"_s, QuotedValue(IdA) + u", %s "_s);
     QString failure;
@@ -517,8 +531,9 @@ void TestDataAccess::bareValueThatIsNoNumberRefused() {
                                QuotedValue(IdA) + u","_s + BareNumber(u"3,4"_s))));
     QVERIFY(!ExecSql(DeleteSql(u"t_edu"_s, u" and f_index="_s + BareNumber(u"3 or 1=1"_s))));
     DirectDatabase direct;
-    QCOMPARE(direct.rows(u"select f_index, typeof(f_index) from t_edu"_s),
-             QList<QVariantList>({{3, u"integer"_s}}));
+    QCOMPARE(direct.rows(TestOnServer() ? u"select f_index, pg_typeof(f_index)::text from t_edu"_s
+                                        : u"select f_index, typeof(f_index) from t_edu"_s),
+             QList<QVariantList>({{3, TestOnServer() ? u"bigint"_s : u"integer"_s}}));
 }
 
 void TestDataAccess::deleteStarAccepted() {
@@ -732,8 +747,7 @@ void TestDataAccess::failingDeleteKeepsEverything() {
     DirectDatabase direct;
     fillApplicantTables(direct);
     // The ninth of the fourteen deletes fails; the eight before it must be undone.
-    QVERIFY(direct.exec(u"create trigger refuse before delete on t_ksdb "
-                        u"begin select raise(abort, 'refused'); end"_s));
+    QVERIFY(CreateRefusingTrigger(direct, u"refuse"_s, u"before delete on t_ksdb"_s, u"refused"_s));
     QVERIFY(!RemoveApplicant(IdA));
     for (const QString& table : ApplicantRemovalTables)
         QCOMPARE(direct.count(table), 2);
@@ -763,7 +777,10 @@ void TestDataAccess::recordDataBlobRoundTrip() {
         data.ApplyBatch();
     }
     QCOMPARE(direct.count(u"t_kjal"_s), 1);
-    QCOMPARE(direct.value(u"select typeof(f_content) from t_kjal"_s).toString(), u"blob"_s);
+    QCOMPARE(direct.value(TestOnServer() ? u"select pg_typeof(f_content)::text from t_kjal"_s
+                                         : u"select typeof(f_content) from t_kjal"_s)
+                 .toString(),
+             TestOnServer() ? u"bytea"_s : u"blob"_s);
     QCOMPARE(direct.value(u"select f_content from t_kjal"_s).toByteArray(), content);
 
     TCustomRecordSet set;
@@ -840,6 +857,7 @@ void TestDataAccess::recordDataNeedsEditState() {
 }
 
 void TestDataAccess::missingFileNeverCreated() {
+    LOCAL_FILE_ONLY();
     QVERIFY(QFile::remove(SystemInfo.DbPath));
     TDataPacket packet;
     QVERIFY(!OpenQuery(SelectSql(u"*"_s, u"t_area"_s, QString()), packet));
@@ -853,6 +871,7 @@ void TestDataAccess::missingFileNeverCreated() {
 }
 
 void TestDataAccess::fileThatIsNoDatabase() {
+    LOCAL_FILE_ONLY();
     const QByteArray text = "这不是数据库\nnot a database at all, but long enough to look like one "
                             "to a careless reader of the first hundred bytes of a file.\n";
     {
@@ -878,6 +897,7 @@ void TestDataAccess::emptyOrForeignFileRefused_data() {
 }
 
 void TestDataAccess::emptyOrForeignFileRefused() {
+    LOCAL_FILE_ONLY();
     QFETCH(QString, schema);
     QVERIFY(QFile::remove(SystemInfo.DbPath));
     {
@@ -900,6 +920,7 @@ void TestDataAccess::emptyOrForeignFileRefused() {
 }
 
 void TestDataAccess::damagedFileOpenedReadOnly() {
+    LOCAL_FILE_ONLY();
     {
         DirectDatabase direct;
         for (int i = 0; i < 200; ++i)
@@ -928,6 +949,7 @@ void TestDataAccess::damagedFileOpenedReadOnly() {
 }
 
 void TestDataAccess::readOnlyConnectionRefusesWrites() {
+    LOCAL_FILE_ONLY();
     TDbConnect connection;
     connection.SetConnectionString(BuildConnectionString(TDbKind::Access, SystemInfo.DbPath));
     connection.SetReadOnly(true);
@@ -947,6 +969,7 @@ void TestDataAccess::lockedDatabaseFailsAfterTimeout_data() {
 }
 
 void TestDataAccess::lockedDatabaseFailsAfterTimeout() {
+    LOCAL_FILE_ONLY();
     QFETCH(QString, lock);
     QFETCH(bool, readsBlocked);
     const CommandTimeoutGuard timeout(std::chrono::milliseconds(150));
@@ -973,6 +996,7 @@ void TestDataAccess::lockedDatabaseFailsAfterTimeout() {
 }
 
 void TestDataAccess::lockReportedOnceWhileItLasts() {
+    LOCAL_FILE_ONLY();
     const CommandTimeoutGuard timeout(std::chrono::milliseconds(200));
     DirectDatabase other;
     QVERIFY(other.exec(u"begin exclusive"_s));
@@ -1017,6 +1041,10 @@ void TestDataAccess::thousandOperationsLeaveNoConnection() {
         reader.OpenSql(second, SelectSql(u"*"_s, u"t_bursar"_s, QString()));
         QCOMPARE(data.RecordCount(), reader.RecordCount());
     }
+    // The server's closed connections wait to be taken up again: the one the operations
+    // above shared, and the second one of the pair.
+    QCOMPARE(QSqlDatabase::connectionNames().size(), TestOnServer() ? 2 : 0);
+    TDbConnect::CloseIdleConnections();
     QVERIFY2(QSqlDatabase::connectionNames().isEmpty(),
              qPrintable(QSqlDatabase::connectionNames().join(u", "_s)));
     QVERIFY2(WarningCatcher::caught().isEmpty(), qPrintable(WarningCatcher::caught().join(u'\n')));
@@ -1031,6 +1059,7 @@ void TestDataAccess::cancelEndsARunningStatement_data() {
 // The user's cancel ends a statement in the middle, wherever the operation runs; on a worker
 // thread the waiting thread's progress window passes it on.
 void TestDataAccess::cancelEndsARunningStatement() {
+    LOCAL_FILE_ONLY();
     QFETCH(bool, onWorker);
     // A statement that would count for many seconds; the user cancels at the first look.
     env_->prompter.cancelAfterLooks = 0;

@@ -67,7 +67,11 @@ void TestStatements::connectionString_data() {
     QTest::newRow("oracle") << 2 << 1
                             << u"Provider=MSDAORA;Server=;UID=;pwd=;Database=/app/database/"
                                u"ledgerev.mdb"_s;
-    QTest::newRow("kind 3") << 3 << 1 << QString();
+    QTest::newRow("postgresql")
+        << 3 << 1
+        << u"Provider=PostgreSQL;Server=db01;Port=5433;Database=/app/database/ledgerev.mdb;"
+           u"UID=sa;pwd=se;cret"_s;
+    QTest::newRow("kind 4") << 4 << 1 << QString();
     QTest::newRow("kind 255") << 255 << 1 << QString();
 }
 
@@ -76,6 +80,7 @@ void TestStatements::connectionString() {
     QFETCH(int, authMode);
     QFETCH(QString, expected);
     SystemInfo.Server = u"db01"_s;
+    SystemInfo.Port = u"5433"_s;
     SystemInfo.DbUser = u"sa"_s;
     SystemInfo.DbPassword = u"se;cret"_s; // inserted verbatim, as every argument is
     SystemInfo.AuthMode = authMode;

@@ -30,19 +30,37 @@ bool fileWritable(const QString& path) {
 
 } // namespace
 
-RefusedWrite::RefusedWrite(Refusal refusal, const QString& triggerEvent) : refusal_(refusal) {
+RefusedWrite::RefusedWrite(Refusal refusal, const QString& triggerEvent)
+    : refusal_(refusal), triggerEvent_(QStringLiteral("before ") + triggerEvent) {
     switch (refusal) {
-    case Refusal::Trigger:
-        active_ = DirectDatabase().exec(QStringLiteral("create trigger test_refusal before %1 "
-                                                       "begin select raise(abort,'%2'); end")
-                                            .arg(triggerEvent, TriggerText));
+    case Refusal::Trigger: {
+        DirectDatabase database;
+        active_ = CreateRefusingTrigger(database, QStringLiteral("test_refusal"), triggerEvent_,
+                                        TriggerText);
         break;
+    }
     case Refusal::Locked:
         timeout_ = std::make_unique<CommandTimeoutGuard>(std::chrono::milliseconds(200));
         holder_ = std::make_unique<DirectDatabase>();
-        active_ = holder_->exec(QStringLiteral("begin immediate"));
+        if (!holder_->onServer()) {
+            active_ = holder_->exec(QStringLiteral("begin immediate"));
+            break;
+        }
+        // On the server another workstation holds every table against writes, and the
+        // program's sessions take up the shorter wait afresh.
+        TDbConnect::CloseIdleConnections();
+        active_ = holder_->exec(QStringLiteral("begin"));
+        for (const QVariantList& table : holder_->rows(QStringLiteral(
+                 "select tablename from pg_tables where schemaname=current_schema()")))
+            active_ = active_ && holder_->exec(QStringLiteral("lock table %1 in exclusive mode")
+                                                   .arg(table.value(0).toString()));
         break;
     case Refusal::ReadOnly:
+        if (SystemInfo.DbKind == TDbKind::PostgreSQL) {
+            setServerReadOnly(true);
+            active_ = true;
+            break;
+        }
         QFile::setPermissions(SystemInfo.DbPath, QFile::ReadOwner | QFile::ReadGroup);
         active_ = !fileWritable(SystemInfo.DbPath);
         if (!active_)
@@ -62,16 +80,28 @@ QString RefusedWrite::cause() const {
     case Refusal::Locked:
         return QStringLiteral("数据库正被其他程序占用，请稍后再试");
     case Refusal::ReadOnly:
-        return QStringLiteral("数据库文件只读");
+        return SystemInfo.DbKind == TDbKind::PostgreSQL ? QStringLiteral("服务器数据库只读")
+                                                         : QStringLiteral("数据库文件只读");
     }
     return QString();
+}
+
+void RefusedWrite::setServerReadOnly(bool readOnly) {
+    DirectDatabase().exec(QStringLiteral("alter database %1 %2")
+                              .arg(SystemInfo.DbPath,
+                                   readOnly ? QStringLiteral("set default_transaction_read_only=on")
+                                            : QStringLiteral("reset default_transaction_read_only")));
+    // Sessions read the setting when they start.
+    TDbConnect::CloseIdleConnections();
 }
 
 void RefusedWrite::release() {
     switch (refusal_) {
     case Refusal::Trigger:
-        if (active_)
-            DirectDatabase().exec(QStringLiteral("drop trigger test_refusal"));
+        if (active_) {
+            DirectDatabase database;
+            DropRefusingTrigger(database, QStringLiteral("test_refusal"), triggerEvent_);
+        }
         break;
     case Refusal::Locked:
         if (holder_)
@@ -79,8 +109,11 @@ void RefusedWrite::release() {
         holder_.reset();
         break;
     case Refusal::ReadOnly:
-        QFile::setPermissions(SystemInfo.DbPath,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        if (SystemInfo.DbKind == TDbKind::PostgreSQL)
+            setServerReadOnly(false);
+        else
+            QFile::setPermissions(SystemInfo.DbPath,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         break;
     }
     active_ = false;

@@ -43,7 +43,10 @@ public:
     void release();
 
 private:
+    void setServerReadOnly(bool readOnly);
+
     Refusal refusal_;
+    QString triggerEvent_;
     bool active_ = false;
     std::unique_ptr<DirectDatabase> holder_;
     std::unique_ptr<CommandTimeoutGuard> timeout_;
