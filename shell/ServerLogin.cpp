@@ -1,6 +1,8 @@
 #include "ServerLogin.h"
 
 #include "AdoDbCustom.h"
+#include "DatabaseSchema.h"
+#include "RecordSetCustom.h"
 #include "SystemInfo.h"
 
 #include <QFileInfo>
@@ -82,10 +84,17 @@ ServerLoginResult LogInToServer(const ServerAccount& account, const QString& pas
     SystemInfo.DbPassword = password;
     SystemInfo.DbPath = account.database;
     try {
+        {
+            // The login itself, on a database that may still be empty.
+            TDbConnect connection;
+            connection.SetRequireProgramTables(false);
+            OpenLocalDatabase(connection);
+        }
+        // An empty database gets the program's tables, an older one what it lacks; a failure
+        // there has been said, and the database is then refused below when it has no tables.
+        UpgradeLocalDatabase();
         TDbConnect connection;
-        connection.SetConnectionString(
-            BuildConnectionString(TDbKind::PostgreSQL, account.database));
-        connection.Open();
+        OpenLocalDatabase(connection);
     } catch (const DatabaseError& error) {
         SystemInfo = before;
         // What the server said is shown as it stands, except the password.
