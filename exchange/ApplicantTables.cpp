@@ -74,9 +74,10 @@ QList<QList<ServerType>> ServerTypes(TDbConnect& server) {
         QHash<QString, ServerType> declared;
         for (const QList<QVariant>& column :
              server
-                 .Query(QStringLiteral("select column_name,udt_name from information_schema.columns "
-                                       "where table_schema=current_schema() and table_name=?"),
-                        {table.name.toLower()})
+                 .Query(
+                     QStringLiteral("select column_name,udt_name from information_schema.columns "
+                                    "where table_schema=current_schema() and table_name=?"),
+                     {table.name.toLower()})
                  .rows)
             declared.insert(column.at(0).toString().toLower(),
                             serverTypeOf(column.at(1).toString()));
@@ -249,8 +250,7 @@ void Digest::addCanonical(const std::string& canonical) {
     ++rows;
 }
 
-QString SelectYear(const CopyTable& table, const QString& extraCondition,
-                   const QString& yearMark) {
+QString SelectYear(const CopyTable& table, const QString& extraCondition, const QString& yearMark) {
     QStringList columns;
     for (const auto& column : table.columns)
         columns.append(column.name);

@@ -220,10 +220,9 @@ QVariantList serverRow(const StoredRow& row, const CopyTable& table,
     for (int c = 0; c < row.count(); ++c) {
         std::optional<QVariant> value = ApplicantTables::ServerValue(types.at(c), row, c);
         if (!value)
-            throw FileRefused{
-                QStringLiteral("表%1中的%2不是%3：文件中的数据类型与本程序不同。")
-                    .arg(table.name, table.columns.at(c).name,
-                         serverKindText(types.at(c), kinds.at(c)))};
+            throw FileRefused{QStringLiteral("表%1中的%2不是%3：文件中的数据类型与本程序不同。")
+                                  .arg(table.name, table.columns.at(c).name,
+                                       serverKindText(types.at(c), kinds.at(c)))};
         values.append(std::move(*value));
     }
     return values;
@@ -244,9 +243,8 @@ int idColumnOf(const CopyTable& table) {
 // compare with the server's (see digestServerTables).
 void digestTables(SqliteReader& reader, const QString& year, const QString& condition,
                   const QList<QList<ApplicantTables::ValueKind>>& kinds, bool file,
-                  const QList<QList<ApplicantTables::ServerType>>* serverTypes,
-                  Digests& digests, OperationProgress& progress, qint64 firstStep,
-                  const QString& stepText) {
+                  const QList<QList<ApplicantTables::ServerType>>* serverTypes, Digests& digests,
+                  OperationProgress& progress, qint64 firstStep, const QString& stepText) {
     const QList<CopyTable>& tables = CopyLists();
     for (qsizetype t = 0; t < tables.size(); ++t) {
         const CopyTable& table = tables.at(t);
@@ -269,8 +267,7 @@ void digestTables(SqliteReader& reader, const QString& year, const QString& cond
                 if (!lastDigests)
                     return;
                 if (serverTypes)
-                    (*lastDigests)[t].add(
-                        serverRow(row, table, serverTypes->at(t), kinds.at(t)));
+                    (*lastDigests)[t].add(serverRow(row, table, serverTypes->at(t), kinds.at(t)));
                 else
                     (*lastDigests)[t].add(row);
             });
@@ -285,11 +282,12 @@ void digestServerTables(TDbConnect& server, const QString& year, Digests& digest
         const CopyTable& table = tables.at(t);
         progress.step(firstStep + t, stepText);
         const int idColumn = idColumnOf(table);
-        const TDataPacket rows = server.Query(
-            ApplicantTables::SelectYear(table, QStringLiteral("and f_id in (select k from "
-                                                              "temp.ledgerev_ids)"),
-                                        QStringLiteral("?")),
-            {year});
+        const TDataPacket rows =
+            server.Query(ApplicantTables::SelectYear(table,
+                                                     QStringLiteral("and f_id in (select k from "
+                                                                    "temp.ledgerev_ids)"),
+                                                     QStringLiteral("?")),
+                         {year});
         for (const QList<QVariant>& row : rows.rows) {
             const auto found = digests.find(ApplicantTables::Key(row.at(idColumn).toString()));
             if (found != digests.end())
@@ -330,12 +328,11 @@ public:
     }
 
     void add(QVariantList values) {
-        pendingBytes_ += std::accumulate(values.begin(), values.end(), qsizetype(0),
-                                         [](qsizetype sum, const QVariant& value) {
-                                             return sum + (value.typeId() == QMetaType::QByteArray
-                                                               ? value.toByteArray().size()
-                                                               : 16);
-                                         });
+        pendingBytes_ += std::accumulate(
+            values.begin(), values.end(), qsizetype(0), [](qsizetype sum, const QVariant& value) {
+                return sum +
+                       (value.typeId() == QMetaType::QByteArray ? value.toByteArray().size() : 16);
+            });
         pending_.append(std::move(values));
         if (pending_.size() == FullBatch || pendingBytes_ > BatchBytes)
             flush();
@@ -400,8 +397,8 @@ QString idColumnType(const TDbConnect& connection) {
 void storeIds(TDbConnect& server, const QStringList& keys) {
     server.Execute(QStringLiteral("create temp table ledgerev_ids (k %1 primary key)")
                        .arg(idColumnType(server)));
-    RowInserter insert(server, QStringLiteral("temp.ledgerev_ids"), {QStringLiteral("k")},
-                       nullptr, true);
+    RowInserter insert(server, QStringLiteral("temp.ledgerev_ids"), {QStringLiteral("k")}, nullptr,
+                       true);
     for (const QString& key : keys)
         insert.add({key});
     insert.finish();
@@ -418,7 +415,7 @@ struct LocalApplicant {
 };
 
 const QString ByCardSelect = QStringLiteral("select f_id,f_name,f_cardid from t_grzl where "
-                                             "f_year=%1 order by f_name,f_id");
+                                            "f_year=%1 order by f_name,f_id");
 
 // The local applicants of the year by card number (trimmed, letter case ignored), the first
 // by name where several share one; from the local file or from the server.
@@ -439,7 +436,8 @@ QHash<QString, LocalApplicant> localByCard(SqliteReader& local, const QString& y
 
 QHash<QString, LocalApplicant> localByCard(TDbConnect& server, const QString& year) {
     QHash<QString, LocalApplicant> byCard;
-    for (const QList<QVariant>& row : server.Query(ByCardSelect.arg(QStringLiteral("?")), {year}).rows)
+    for (const QList<QVariant>& row :
+         server.Query(ByCardSelect.arg(QStringLiteral("?")), {year}).rows)
         addByCard(byCard, row.at(0).toString(), row.at(1).toString(), row.at(2).toString());
     return byCard;
 }
@@ -676,20 +674,20 @@ public:
                         .arg(temporaryTable, column));
             execute(QStringLiteral("analyze pg_temp.") + temporaryTable);
         } else {
-            execute(QStringLiteral("create index temp.%1_id on %1 (%2)")
-                        .arg(temporaryTable, column));
+            execute(
+                QStringLiteral("create index temp.%1_id on %1 (%2)").arg(temporaryTable, column));
         }
     }
     // The columns of one of the program's tables.
     QStringList columns(const QString& tableName) {
         const TDataPacket rows =
-            onServer()
-                ? connection_.Query(
-                      QStringLiteral("select 0,column_name from information_schema.columns "
-                                     "where table_schema=current_schema() and table_name=? "
-                                     "order by ordinal_position"),
-                      {tableName.toLower()})
-                : connection_.Query(QStringLiteral("pragma main.table_info(\"%1\")").arg(tableName));
+            onServer() ? connection_.Query(
+                             QStringLiteral("select 0,column_name from information_schema.columns "
+                                            "where table_schema=current_schema() and table_name=? "
+                                            "order by ordinal_position"),
+                             {tableName.toLower()})
+                       : connection_.Query(
+                             QStringLiteral("pragma main.table_info(\"%1\")").arg(tableName));
         QStringList names;
         for (const QList<QVariant>& row : rows.rows)
             names.append(row.at(1).toString());
@@ -710,9 +708,9 @@ void storeTaken(TDbConnect& local, const QList<const Candidate*>& taken) {
     RowInserter insert(local, QStringLiteral("temp.ledgerev_taken"),
                        {QStringLiteral("f_id"), QStringLiteral("local_id")}, nullptr, true);
     for (const Candidate* candidate : taken)
-        insert.add({ValidText(candidate->id),
-                    ValidText(candidate->state == State::SameCard ? candidate->localId
-                                                                   : candidate->id)});
+        insert.add(
+            {ValidText(candidate->id),
+             ValidText(candidate->state == State::SameCard ? candidate->localId : candidate->id)});
     insert.finish();
 }
 
@@ -806,11 +804,10 @@ void replaceTable(MergeStatements& statements, const CopyTable& table, const QSt
                                       "ledgerev_id from %3) and %6")
                            .arg(target, keptList, keptTable, table.name, quotedYear,
                                 onlyRow.arg(target, table.name, quotedYear)));
-    statements.execute(
-        QStringLiteral("insert into %1 (f_id,f_year,%2) select k.ledgerev_id,%4,%2 "
-                       "from %3 k where not exists (select 1 from %1 t where "
-                       "t.f_id=k.ledgerev_id and t.f_year=%4)")
-            .arg(target, keptList, keptTable, quotedYear));
+    statements.execute(QStringLiteral("insert into %1 (f_id,f_year,%2) select k.ledgerev_id,%4,%2 "
+                                      "from %3 k where not exists (select 1 from %1 t where "
+                                      "t.f_id=k.ledgerev_id and t.f_year=%4)")
+                           .arg(target, keptList, keptTable, quotedYear));
     statements.execute(QStringLiteral("drop table ") + keptTable);
 }
 
@@ -829,7 +826,8 @@ void collectPhotographs(MergeStatements& statements, const QString& year) {
 // file carries none, the photograph kept by replaceTable stays. The photographs are
 // indexed, so the update looks each one up instead of scanning them per row.
 void takePhotographs(MergeStatements& statements, const QString& year) {
-    statements.createIndex(QStringLiteral("ledgerev_photos"), QStringLiteral("f_id collate nocase"));
+    statements.createIndex(QStringLiteral("ledgerev_photos"),
+                           QStringLiteral("f_id collate nocase"));
     const QString target = statements.table(PhotoTable);
     statements.execute(QStringLiteral("update %1 set %2=(select p.%2 from temp.ledgerev_photos p "
                                       "where p.f_id=%1.f_id collate nocase limit 1) where "
@@ -851,9 +849,9 @@ void readFileTable(SqliteReader& file, MergeStatements& statements, const QStrin
     for (const auto& column : table.columns)
         copied.append(column.name);
     const QString staged = statements.fileTable(table.name);
-    statements.execute(QStringLiteral("create table %1 as ").arg(staged) +
-                       SelectSql(copied.join(QLatin1Char(',')), table.name,
-                                 QStringLiteral(" and 1=0")));
+    statements.execute(
+        QStringLiteral("create table %1 as ").arg(staged) +
+        SelectSql(copied.join(QLatin1Char(',')), table.name, QStringLiteral(" and 1=0")));
     RowInserter insert(statements.connection(), staged, copied, &progress);
     const int idColumn = idColumnOf(table);
     const QList<ApplicantTables::ValueKind> kinds =
@@ -943,7 +941,8 @@ void mergeIntoServer(TDbConnect& server, const Reading& reading,
     try {
         server.BeginUnlessInContext();
         progress.step(0, importing);
-        const QList<QList<ApplicantTables::ServerType>> types = ApplicantTables::ServerTypes(server);
+        const QList<QList<ApplicantTables::ServerType>> types =
+            ApplicantTables::ServerTypes(server);
         storeTaken(server, taken);
         for (qsizetype t = 0; t < CopyLists().size(); ++t) {
             progress.step(1 + t, importing);

@@ -71,10 +71,12 @@ QList<QVariantList> contents(const QString& path = QString()) {
     return all;
 }
 
-// The program's database made afresh and empty of applicants.
+// The program's database made afresh: a new local file, or the server's emptied and given
+// the tables again.
 void freshDatabase() {
     if (!TestOnServer())
-        freshDatabase();
+        QVERIFY(QFile::remove(SystemInfo.DbPath));
+    QVERIFY(CreateTestDatabase(DatabaseContent::WithCodeTables));
 }
 
 // While it lives the program works on a local file holding a copy of the server's applicant
@@ -98,8 +100,8 @@ public:
                      copy.rows(u"pragma table_info(%1)"_s.arg(table.name)))
                     columns.append(column.at(1).toString());
                 const QString marks = QStringList(columns.size(), u"?"_s).join(u',');
-                for (const QVariantList& row : server.rows(
-                         u"select %1 from %2"_s.arg(columns.join(u','), table.name)))
+                for (const QVariantList& row :
+                     server.rows(u"select %1 from %2"_s.arg(columns.join(u','), table.name)))
                     if (!copy.exec(u"insert into %1 (%2) values (%3)"_s.arg(
                                        table.name, columns.join(u','), marks),
                                    row))
@@ -190,7 +192,8 @@ QString storedValue(const QString& kind, const QVariant& value, const QByteArray
     if (kind == u"real"_s)
         return kind + u':' + QString::number(value.toDouble(), 'g', 17);
     if (kind == u"text"_s && TestOnServer())
-        return kind + u':' + QString::fromLatin1(ValidText(QString::fromUtf8(bytes)).toUtf8().toHex());
+        return kind + u':' +
+               QString::fromLatin1(ValidText(QString::fromUtf8(bytes)).toUtf8().toHex());
     return kind + u':' + QString::fromLatin1(bytes.toHex());
 }
 
@@ -199,27 +202,27 @@ QString storedValue(const QString& kind, const QVariant& value, const QByteArray
 QList<QStringList> storedRows(DirectDatabase& db, const SubmissionExport::CopyTable& table,
                               const QString& condition = QString(),
                               const QVariantList& values = {}) {
+    // On the server: each value's type (the driver may give whole numbers as text) and value.
     QStringList columns;
     for (const auto& column : table.columns)
-        columns.append(db.onServer() ? column.name
+        columns.append(db.onServer() ? u"pg_typeof(%1)::text,%1"_s.arg(column.name)
                                      : u"typeof(%1),%1,cast(%1 as blob)"_s.arg(column.name));
     QList<QStringList> rows;
-    for (const QVariantList& row :
-         db.rows(u"select %1 from %2 %3"_s.arg(columns.join(u','), table.name, condition),
-                 values)) {
+    for (const QVariantList& row : db.rows(
+             u"select %1 from %2 %3"_s.arg(columns.join(u','), table.name, condition), values)) {
         QStringList stored;
         if (!db.onServer()) {
             for (qsizetype c = 0; c < row.size(); c += 3)
-                stored.append(storedValue(row.at(c).toString(), row.at(c + 1),
-                                          row.at(c + 2).toByteArray()));
+                stored.append(
+                    storedValue(row.at(c).toString(), row.at(c + 1), row.at(c + 2).toByteArray()));
         } else {
-            for (const QVariant& value : row) {
-                const auto type = QMetaType::Type(value.typeId());
-                stored.append(value.isNull() ? u"null"_s
-                              : type == QMetaType::LongLong || type == QMetaType::Int
-                                  ? storedValue(u"integer"_s, value, {})
-                              : type == QMetaType::Double ? storedValue(u"real"_s, value, {})
-                              : type == QMetaType::QByteArray
+            for (qsizetype c = 0; c < row.size(); c += 2) {
+                const QString type = row.at(c).toString();
+                const QVariant& value = row.at(c + 1);
+                stored.append(value.isNull()                  ? u"null"_s
+                              : type == u"bigint"_s           ? storedValue(u"integer"_s, value, {})
+                              : type == u"double precision"_s ? storedValue(u"real"_s, value, {})
+                              : type == u"bytea"_s
                                   ? storedValue(u"blob"_s, value, value.toByteArray())
                                   : storedValue(u"text"_s, value, value.toString().toUtf8()));
             }
@@ -609,8 +612,8 @@ void ImportTest::failureLeavesLocalAsItWas() {
     const SubmissionImport::Reading reading = SubmissionImport::ReadSubmission(file, Year);
     DirectDatabase other;
     if (!locked)
-        QVERIFY(CreateRefusingTrigger(other, u"refuse"_s, u"before insert on t_study"_s,
-                                      u"refused"_s));
+        QVERIFY(
+            CreateRefusingTrigger(other, u"refuse"_s, u"before insert on t_study"_s, u"refused"_s));
     const QList<QVariantList> before = contents();
     const auto timeout = TDbConnect::CommandTimeout();
     TDbConnect::SetCommandTimeout(std::chrono::milliseconds(100));
@@ -1158,8 +1161,17 @@ void ImportTest::mergeEqualsPlainStatements() {
     DirectDatabase local(mergedLocally);
     for (const auto& table : SubmissionExport::CopyLists())
         QVERIFY2(storedRows(merged, table) == storedRows(local, table), qPrintable(table.name));
-    const QString photographs = u"select f_id,f_img from t_grzlother order by f_id"_s;
-    QCOMPARE(merged.rows(photographs), local.rows(photographs));
+    const auto photographs = [](DirectDatabase& db) {
+        QStringList found;
+        for (const QVariantList& row :
+             db.rows(u"select f_id,f_img from t_grzlother order by f_id"_s))
+            found.append(row.at(0).toString() + u':' +
+                         (row.at(1).isNull()
+                              ? u"null"_s
+                              : QString::fromLatin1(row.at(1).toByteArray().toHex())));
+        return found;
+    };
+    QCOMPARE(photographs(merged), photographs(local));
 }
 
 QTEST_MAIN(ImportTest)
