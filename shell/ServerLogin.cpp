@@ -102,6 +102,9 @@ ServerLoginResult LogInToServer(const ServerAccount& account, const QString& pas
         if (!password.isEmpty())
             said.replace(password, QStringLiteral("******"));
         const ServerRefusal refusal = ClassifyServerRefusal(said, account.database);
+        if (refusal == ServerRefusal::WrongPassword && password.isEmpty())
+            return {refusal,
+                    QStringLiteral("服务器要求口令，请输入用户“%1”的口令。").arg(account.user)};
         return {refusal, refusalMessage(refusal, account, said)};
     }
     return {};
