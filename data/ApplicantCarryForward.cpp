@@ -1,6 +1,7 @@
 #include "ApplicantCarryForward.h"
 
 #include "AdoDbCustom.h"
+#include "ApplicantRemoval.h"
 #include "DatabaseError.h"
 #include "EngineProgress.h"
 #include "Helpers.h"
@@ -290,15 +291,10 @@ QString cardKey(const QString& card) {
 
 // The first row number a copied row of a table with numbering over the whole table gets:
 // one more than the highest, and never one of the numbers 1 to 5 that the sheets reserve.
-// On the server the table takes no rows from other workstations until the transaction ends,
-// so no one else's new row gets one of these numbers meanwhile (reading goes on).
+// On the server the table's numbering stays with this transaction until it ends, so another
+// workstation numbering a new row meanwhile reads the highest number after the copies.
 qint64 firstFreshIndex(TDbConnect& connection, const QString& table) {
-    if (connection.OnServer())
-        connection.Execute(QStringLiteral("lock table %1 in share row exclusive mode").arg(table));
-    const TDataPacket highest =
-        connection.Query(QStringLiteral("select max(f_index) from ") + table);
-    const QVariant value = highest.rows.isEmpty() ? QVariant() : highest.rows.first().value(0);
-    return std::max<qint64>(value.isNull() ? 1 : value.toLongLong() + 1, 6);
+    return std::max<qint64>(NextIndex(connection, table), 6);
 }
 
 QString stepText(qsizetype applicants, const QString& targetYear) {

@@ -159,9 +159,7 @@ private:
 
 void TestCarryForward::init() {
     env_ = std::make_unique<TestEnvironment>();
-    // As the program makes its database: on the server too with the columns only the
-    // program's own database has.
-    QVERIFY(CreateTestDatabase(DatabaseContent::WithCodeTables));
+    QVERIFY(CreateTestDatabase());
 }
 
 void TestCarryForward::cleanup() {
