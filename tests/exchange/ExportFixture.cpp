@@ -38,22 +38,18 @@ QVariant SampleValue(const QString& table, const QString& column, const QString&
 
 namespace {
 
-// The columns of a table of the program's database as (name, type) rows, the server's types
-// named as the file declares them, so SampleValue gives the same values on both engines.
-QList<QVariantList> tableColumns(DirectDatabase& db, const QString& table) {
-    if (!db.onServer()) {
-        QList<QVariantList> columns;
-        for (const QVariantList& column :
-             db.rows(QStringLiteral("pragma table_info(%1)").arg(table)))
-            columns.append({column.at(1), column.at(2)});
-        return columns;
-    }
-    return db.rows(QStringLiteral("select column_name, case data_type when 'bigint' then 'INTEGER' "
-                                  "when 'double precision' then 'REAL' when 'bytea' then 'BLOB' "
-                                  "else 'TEXT' end from information_schema.columns "
-                                  "where table_schema=current_schema() and table_name=? "
+// The columns of a table as (position, name, declared type); on the server the type its
+// column type stands for in the file's terms.
+QList<QVariantList> declaredColumns(DirectDatabase& db, const QString& table) {
+    if (!db.onServer())
+        return db.rows(QStringLiteral("pragma table_info(%1)").arg(table));
+    return db.rows(QStringLiteral("select ordinal_position,column_name,case udt_name "
+                                  "when 'int8' then 'INTEGER' when 'float8' then 'REAL' "
+                                  "when 'bytea' then 'BLOB' else 'TEXT' end "
+                                  "from information_schema.columns where "
+                                  "table_schema=current_schema() and table_name=? "
                                   "order by ordinal_position"),
-                   {table});
+                   {table.toLower()});
 }
 
 } // namespace
@@ -62,17 +58,17 @@ void ExportFixture::addDossier(const QString& id, const QString& year, const QSt
                                const QVariant& validityEnd) {
     DirectDatabase db;
     for (const SubmissionExport::CopyTable& table : SubmissionExport::CopyLists()) {
-        const QList<QVariantList> columns = tableColumns(db, table.name);
+        const QList<QVariantList> columns = declaredColumns(db, table.name);
         QStringList names;
         for (const QVariantList& column : columns)
-            names.append(column.at(0).toString().toLower());
+            names.append(column.at(1).toString().toLower());
         const int rowCount = names.contains(QStringLiteral("f_index")) ? 2 : 1;
         for (int row = 1; row <= rowCount; ++row) {
             QVariantList values;
             for (const QVariantList& column : columns) {
                 const QString columnName = names.at(values.size());
                 QVariant value =
-                    SampleValue(table.name, columnName, column.at(1).toString(), id, year, row);
+                    SampleValue(table.name, columnName, column.at(2).toString(), id, year, row);
                 if (columnName == QStringLiteral("f_id"))
                     value = id;
                 else if (columnName == QStringLiteral("f_year"))
