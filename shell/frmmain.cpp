@@ -179,8 +179,8 @@ void Tfrm_main::ShowMainMenu() {
 
 void Tfrm_main::keyPressEvent(QKeyEvent* event) {
     // Platforms differ in whether the Alt press itself carries the Alt modifier.
-    altAlone_ = event->key() == Qt::Key_Alt &&
-                (event->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
+    altAlone_ =
+        event->key() == Qt::Key_Alt && (event->modifiers() & ~Qt::AltModifier) == Qt::NoModifier;
     QMainWindow::keyPressEvent(event);
 }
 
@@ -213,12 +213,21 @@ void Tfrm_main::buildStatusBar() {
 
     // Where the dossiers are kept, at the right end: the user's own data folder for an
     // installed program, the program folder otherwise.
-    const QString database = QDir::toNativeSeparators(SystemInfo.DbPath);
-    auto* databaseValue = new QLabel(QStringLiteral("数据库：") + database, bar);
-    databaseValue->setObjectName(QStringLiteral("stDatabase"));
-    databaseValue->setToolTip(database);
-    databaseValue->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    bar->addPermanentWidget(databaseValue);
+    databaseValue_ = new QLabel(bar);
+    databaseValue_->setObjectName(QStringLiteral("stDatabase"));
+    databaseValue_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bar->addPermanentWidget(databaseValue_);
+    showDatabase();
+}
+
+void Tfrm_main::showDatabase() {
+    const bool server = SystemInfo.DbKind == TDbKind::PostgreSQL;
+    serverValue_->setText(server ? SystemInfo.Server + QLatin1Char(':') + SystemInfo.Port
+                                 : QString());
+    const QString database = server ? SystemInfo.DbPath + QStringLiteral("（PostgreSQL服务器）")
+                                    : QDir::toNativeSeparators(SystemInfo.DbPath);
+    databaseValue_->setText(QStringLiteral("数据库：") + database);
+    databaseValue_->setToolTip(database);
 }
 
 void Tfrm_main::buildDashboard() {
@@ -315,7 +324,7 @@ void Tfrm_main::FormActivate() {
         const auto login = std::make_unique<Tfrm_userlogin>();
         login->exec();
     }
-    serverValue_->setText(serverName_);
+    showDatabase();
     yearValue_->setText(LoginYear + QStringLiteral("年"));
     userValue_->setText(LoginUser);
 }

@@ -52,6 +52,9 @@ private:
     void FormCreate(const QString& programFolder, const QString& databaseFile);
     void buildMenus();
     void buildStatusBar();
+    // The server item and, at the right end, where the dossiers are kept: the local file or
+    // the database on the office's server chosen at login.
+    void showDatabase();
     void buildDashboard();
     QAction* addCommandItem(const char* name, const QString& caption, const char* category,
                             void (Tfrm_main::*handler)());
@@ -65,7 +68,7 @@ private:
     QLabel* serverValue_ = nullptr;
     QLabel* yearValue_ = nullptr;
     QLabel* userValue_ = nullptr;
-    QString serverName_; // never filled: the server item stays empty
+    QLabel* databaseValue_ = nullptr;
     bool activated_ = false;
     bool altAlone_ = false; // Alt is down and no other key came with it
 };

@@ -2,6 +2,7 @@
 #include "DatabaseError.h"
 #include "DatabaseSchema.h"
 #include "Helpers.h"
+#include "KeychainPasswordStore.h"
 #include "ProgramLocations.h"
 #include "RecordSetCustom.h"
 #include "SystemInfo.h"
@@ -91,6 +92,9 @@ int main(int argc, char* argv[]) {
     WidgetPrompter prompter;
     if (!checking)
         SetPrompter(&prompter);
+    // The passwords of server logins are kept in the desktop's password store.
+    KeychainPasswordStore passwords;
+    SetPasswordStore(&passwords);
     RegisterWorkWindow(QStringLiteral("Tfrm_dataoutOrin"), &OpenModal<Tfrm_dataoutOrin>);
     RegisterWorkWindow(QStringLiteral("Tfrm_grzl"), &OpenModal<Tfrm_grzl>);
     RegisterWorkWindow(QStringLiteral("Tfrm_Edit"), &OpenModal<Tfrm_Edit>);
@@ -101,6 +105,7 @@ int main(int argc, char* argv[]) {
 
     const std::optional<ProgramLocations> locations = locateAndPrepare();
     if (!locations) {
+        SetPasswordStore(nullptr);
         SetPrompter(nullptr);
         return 1;
     }
@@ -108,6 +113,7 @@ int main(int argc, char* argv[]) {
     UpgradeLocalDatabase();
     mainWindow.show();
     const int result = checking ? reportCheck(mainWindow) : QApplication::exec();
+    SetPasswordStore(nullptr);
     SetPrompter(nullptr);
     return result;
 }

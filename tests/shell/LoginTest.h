@@ -11,4 +11,11 @@ private Q_SLOTS:
     void enterReachesOk();
     void arrowsChangeTheYearWhereverTheFocusIs_data();
     void arrowsChangeTheYearWhereverTheFocusIs();
+    void kindChoiceShowsTheServerFields();
+    void serverFieldsRefused_data();
+    void serverFieldsRefused();
+    void serverLoginRememberedWithoutItsPassword();
+    void refusalTextsClassified_data();
+    void refusalTextsClassified();
+    void loginOnTheTestServer();
 };

@@ -5,7 +5,13 @@
 #include <QTimer>
 
 int RunModal(QDialog& dialog, const std::function<void()>& steps) {
-    QTimer::singleShot(0, &dialog, steps);
+    QTimer::singleShot(0, &dialog, [&dialog, steps] {
+        steps();
+        // A check that failed returns from the steps early: the dialog is closed, so the test
+        // reports the failure instead of waiting forever.
+        if (QTest::currentTestFailed() && dialog.isVisible())
+            dialog.reject();
+    });
     return dialog.exec();
 }
 
