@@ -14,6 +14,12 @@ namespace {
 
 // The key order of a table's rows: the applicant, the year, and the row number where the
 // table has numbered rows.
+// Applicants written into the server's table of the chosen ones by one statement.
+constexpr qsizetype ChosenPerStatement = 1000;
+
+const QString ChosenCondition =
+    QStringLiteral(" and f_id in (select f_id from temp.ledgerev_chosen)");
+
 QString keyOrder(const QStringList& columns) {
     return columns.contains(QStringLiteral("f_index"), Qt::CaseInsensitive)
                ? QStringLiteral(" order by f_id,f_year,f_index")
@@ -32,8 +38,22 @@ QVariant asStored(const QVariant& value) {
 
 ExportStaging::ExportStaging(TDbConnect& server, const QStringList& ids,
                              OperationProgress& progress)
-    : server_(server), progress_(progress), condition_(SelectionCondition(ids)),
+    : server_(server), progress_(progress),
       folder_(QDir::tempPath() + QStringLiteral("/ledgerev-export-XXXXXX")) {
+    // The chosen applicants go into a temporary table of the server's session: the server
+    // plans a select that joins them in well under a millisecond, but one that names a
+    // thousand of them in a list in tens of milliseconds.
+    server_.Execute(QStringLiteral("create temp table ledgerev_chosen (f_id citext primary key)"));
+    QStringList values;
+    values.reserve(ids.size());
+    for (const QString& id : ids)
+        values.append(QuotedValue(id));
+    for (qsizetype first = 0; first < values.size(); first += ChosenPerStatement)
+        server_.Execute(
+            QStringLiteral("insert or ignore into temp.ledgerev_chosen (f_id) values (") +
+            values.mid(first, ChosenPerStatement).join(QStringLiteral("),(")) +
+            QStringLiteral(")"));
+
     server_.BeginUnlessInContext();
     QSqlQuery snapshot(server_.Database());
     if (!snapshot.exec(
@@ -61,8 +81,9 @@ void ExportStaging::copy(const CopyTable& table) {
 
     QSqlQuery select(server_.Database());
     select.setForwardOnly(true);
-    if (!select.exec(TranslateStatement(
-            SelectSql(columns, table.name, condition_ + keyOrder(names)), SqlDialect::Postgres)))
+    if (!select.exec(
+            TranslateStatement(SelectSql(columns, table.name, ChosenCondition + keyOrder(names)),
+                               SqlDialect::Postgres)))
         server_.RaiseEngineError(select.lastError());
     QSqlQuery insert(staging_.Database());
     const QStringList marks(names.size(), QStringLiteral("?"));

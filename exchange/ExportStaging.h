@@ -39,7 +39,6 @@ public:
 private:
     TDbConnect& server_;
     OperationProgress& progress_;
-    const QString condition_;
     QTemporaryDir folder_;
     TDbConnect staging_;
     QSet<QString> copied_;

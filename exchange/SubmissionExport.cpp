@@ -244,11 +244,13 @@ void reportCancel() {
 
 // Readies the connection for the copy: the program's functions for converting values, the
 // temporary table in memory, and a small page cache for the local database, whose pages
-// the copy reads once each (the file being built keeps the engine's usual cache).
-void prepareForCopy(TDbConnect& local) {
+// the copy reads once each (the file being built keeps the engine's usual cache). A staging
+// database is written before it is read and keeps the usual cache as well.
+void prepareForCopy(TDbConnect& local, bool staged) {
     RegisterFieldFunctions(local);
     local.Execute(QStringLiteral("pragma temp_store=memory"));
-    local.Execute(QStringLiteral("pragma main.cache_size=-500"));
+    if (!staged)
+        local.Execute(QStringLiteral("pragma main.cache_size=-500"));
 }
 
 // The chosen applicants are kept in a table of the connection's temporary database, so that
@@ -404,7 +406,7 @@ bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
         TDbConnect& local = staging ? staging->connection() : database;
         const EngineProgress cancelInStatements(local, progress);
         progress.step(0, stepText);
-        prepareForCopy(local);
+        prepareForCopy(local, staging.has_value());
         local.BeginUnlessInContext();
         const QString condition = storeChosen(local, ids);
         if (staging)
