@@ -223,8 +223,16 @@ QString TDbConnect::FilePath() const {
 void TDbConnect::RaiseEngineError(const QSqlError& error) {
     if (OnServer()) {
         if (isLostConnection(error)) {
+            // The server ended the transaction with the session.
             broken_ = true;
+            inTransaction_ = false;
             throw DatabaseError(lostMessage(FilePath(), error), DatabaseError::Kind::Lost);
+        }
+        // The server refuses every further statement of a transaction after a failure; it is
+        // ended here, so the statements still open can be let go.
+        if (inTransaction_) {
+            inTransaction_ = false;
+            Database().rollback();
         }
         const QString state = serverState(error);
         if (state == QStringLiteral("55P03") || state == QStringLiteral("40P01"))
@@ -530,7 +538,7 @@ void TDbConnect::CloseConnection() {
     name_ = QStringLiteral("ledgerev-connection-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
 }
 
-void TDbConnect::Execute(const QString& statement) {
+int TDbConnect::Execute(const QString& statement) {
     if (!Connected())
         throw DatabaseError(QStringLiteral("数据库连接未打开。"));
     const QString translated = TranslateStatement(statement, dialect_);
@@ -540,6 +548,7 @@ void TDbConnect::Execute(const QString& statement) {
     QSqlQuery query(Database());
     if (!query.exec(translated))
         RaiseEngineError(query.lastError());
+    return query.numRowsAffected();
 }
 
 TDataPacket TDbConnect::Query(const QString& statement) {

@@ -60,8 +60,9 @@ public:
     // Rolls back a transaction left open, then closes.
     void CloseConnection();
 
-    // Executes one statement (after TranslateStatement); raises DatabaseError on failure.
-    void Execute(const QString& statement);
+    // Executes one statement (after TranslateStatement) and returns the number of rows it
+    // changed; raises DatabaseError on failure.
+    int Execute(const QString& statement);
     // Runs a select (after TranslateStatement) and returns its complete result; raises
     // DatabaseError on failure.
     TDataPacket Query(const QString& statement);

@@ -11,6 +11,12 @@ const QStringList ApplicantRemovalTables = {
     QStringLiteral("t_rzhyjb"),    QStringLiteral("t_study")};
 
 int NextIndex(TDbConnect& connection, const QString& table) {
+    // On the server, other workstations number rows of the same table at the same time: the
+    // first to ask holds the table's numbering until its transaction ends, so the next one
+    // reads the highest number after it. The file's engine lets one writer in at a time.
+    if (connection.OnServer() && connection.InTransaction())
+        connection.Query(QStringLiteral("select pg_advisory_xact_lock(hashtext(%1))")
+                             .arg(QuotedValue(QStringLiteral("ledgerev row numbers ") + table.toLower())));
     TCustomRecordSetQuery query;
     query.OpenSql(connection, QStringLiteral("select max(f_index) as f_maxindex from ") + table);
     const TField highest = query.FieldByName(QStringLiteral("f_maxindex"));

@@ -4,6 +4,7 @@
 #include "DatabaseError.h"
 #include "Prompter.h"
 #include "RecordSetCustom.h"
+#include "SaveVersions.h"
 #include "Statements.h"
 #include "SystemInfo.h"
 
@@ -50,6 +51,9 @@ QString localColumnDefinition(const QString& column, SqlDialect dialect) {
 }
 
 void addLocalColumns(QSqlDatabase& db) {
+    QSqlQuery versions(db);
+    if (!versions.exec(SaveVersionTableStatement(false)))
+        throw DatabaseError(versions.lastError().text());
     for (const LocalColumn& local : LocalColumns) {
         const QString table = QLatin1String(local.table);
         const QString column = QLatin1String(local.column);
@@ -279,15 +283,14 @@ int UpgradeSchema(TDbConnect& connection) {
 
 void CreateServerSchema(TDbConnect& connection, DatabaseContent content) {
     QStringList statements{QStringLiteral("create extension if not exists citext")};
-    statements << SplitStatements(ServerSchemaScript());
-    if (content == DatabaseContent::WithCodeTables) {
+    statements << SplitStatements(ServerSchemaScript()) << SaveVersionTableStatement(true);
+    for (const LocalColumn& local : LocalColumns)
+        statements << QStringLiteral("alter table %1 add column %2")
+                          .arg(QLatin1String(local.table),
+                               localColumnDefinition(QLatin1String(local.column),
+                                                     SqlDialect::Postgres));
+    if (content == DatabaseContent::WithCodeTables)
         statements << SplitStatements(CodeTablesScript());
-        for (const LocalColumn& local : LocalColumns)
-            statements << QStringLiteral("alter table %1 add column %2")
-                              .arg(QLatin1String(local.table),
-                                   localColumnDefinition(QLatin1String(local.column),
-                                                         SqlDialect::Postgres));
-    }
     connection.BeginUnlessInContext();
     try {
         for (const QString& statement : std::as_const(statements))
@@ -312,8 +315,10 @@ void prepareServerDatabase() {
             .value(0)
             .toBool())
         CreateServerSchema(connection, DatabaseContent::WithCodeTables);
-    else
+    else {
         UpgradeSchema(connection);
+        connection.Execute(SaveVersionTableStatement(true));
+    }
 }
 
 } // namespace

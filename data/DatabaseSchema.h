@@ -30,7 +30,8 @@ void CreateDatabaseFile(const QString& path, DatabaseContent content);
 void CreateDatabaseFromTemplate(const QString& templateFile, const QString& path);
 
 // Columns of the local database that the submission file does not have: values only the
-// printed forms need (籍贯, 婚否 and 户籍 of the evaluation form). A local database made by
+// printed forms need (籍贯, 婚否 and 户籍 of the evaluation form); and the table of save
+// versions (t_saveversion) that keeps workstations from overwriting each other's saves. A local database made by
 // CreateDatabaseFile with the code tables has them; AddLocalColumns adds those an older
 // local database lacks and leaves the others as they are. Raises DatabaseError.
 void AddLocalColumns(const QString& path);
@@ -41,8 +42,9 @@ void AddLocalColumns(const QString& path);
 // written to. Returns the number of tables, columns and indexes added. Raises DatabaseError.
 int UpgradeSchema(TDbConnect& connection);
 
-// Creates the program's tables, with the code tables' rows of a fresh installation and the
-// columns only the local database has, on an empty server database, all in one transaction.
+// Creates the program's tables with the columns and tables only the program's own database
+// has (AddLocalColumns), and with WithCodeTables the code tables' rows of a fresh
+// installation, on an empty server database, all in one transaction.
 // Raises DatabaseError (nothing is created then).
 void CreateServerSchema(TDbConnect& connection, DatabaseContent content);
 

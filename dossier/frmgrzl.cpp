@@ -639,6 +639,7 @@ void Tfrm_grzl::ShowApplicant() {
     shown.SetData(packet);
     SaveMode = 1;
     CurrentId = id;
+    version_.Read(id);
     const auto text = [&shown](const char* column) {
         return shown.FieldByName(QLatin1String(column)).AsString();
     };
@@ -786,8 +787,11 @@ bool Tfrm_grzl::SaveDossier(int mode) {
             worksMessages.append(message);
     }
 
+    if (mode == 0)
+        version_.Forget();
     try {
         WriteInTransaction([&](TDbConnect& connection) {
+            version_.Claim(connection, FieldValues[0]);
             connection.Execute(statement);
             EnsureOtherRow(connection);
             SaveCaseTitle(connection);
@@ -803,6 +807,7 @@ bool Tfrm_grzl::SaveDossier(int mode) {
         ReportSave({}, error.message(), QString(), QStringLiteral("提示信息"));
         return false;
     }
+    version_.Accept();
     SyncListRow(mode);
     SaveMode = 1;
     if (mode == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SaveVersions.h"
 #include "DossierCompleteness.h"
 #include "RecordSetCustom.h"
 
@@ -182,6 +183,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The version of the applicant's basic data this window shows.
+    ShownSaveVersion version_{SaveParts::Dossier};
     void buildUi();
     QWidget* buildToolBar();
     QWidget* buildSheetButtons();

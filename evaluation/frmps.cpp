@@ -70,6 +70,7 @@ void Tfrm_ps::LoadEvaluation() {
         edit->clear();
 
     const QString applicant = QStringLiteral(" and f_id=") + QuotedValue(CurrentId);
+    version_.Read(CurrentId);
     TDataPacket packet;
     if (OpenQuery(SelectSql(QStringLiteral("f_id,f_year,f_name,f_sex,f_borndate,f_cardid,f_area,"
                                            "f_postalcode,f_telephone,f_dwlb,f_pg,f_address,f_bm,"
@@ -115,6 +116,7 @@ bool Tfrm_ps::SaveEvaluation() {
     bool sheetsWhole = true;
     bool recordWritten = false;
     const QString refusal = WriteWhole([&](TDbConnect& connection) {
+        version_.Claim(connection, CurrentId);
         for (int kind = SheetKinds::First; kind <= SheetKinds::Last; ++kind) {
             if (EvaluationSheet* evaluationSheet = sheet(kind))
                 sheetsWhole = evaluationSheet->WriteSheet(connection, leftOut) && sheetsWhole;
@@ -122,6 +124,7 @@ bool Tfrm_ps::SaveEvaluation() {
         recordWritten = WriteExtraRecord(connection, leftOut);
     });
     if (refusal.isEmpty()) {
+        version_.Accept();
         for (int kind = SheetKinds::First; kind <= SheetKinds::Last; ++kind) {
             if (EvaluationSheet* evaluationSheet = sheet(kind))
                 evaluationSheet->AcceptWritten();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SaveVersions.h"
 #include "EvaluationSheets.h"
 #include "WordTemplate.h"
 
@@ -107,6 +108,8 @@ public Q_SLOTS:
     void reject() override;
 
 private:
+    // The version of the applicant's evaluation table data this window shows.
+    ShownSaveVersion version_{SaveParts::Evaluation};
     // One opinion block of pages 7 to 10 and the t_grzlother columns it shows and stores.
     struct OpinionBlock {
         QTextEdit* opinion = nullptr;

@@ -346,6 +346,7 @@ QWidget* Tfrm_single::buildNoticeSheet() {
 void Tfrm_single::LoadSummary() {
     BusyCursor busy;
     Dirty = false;
+    version_.Read(CurrentId);
     for (EditableListGrid* grid : {dxbursar, dxrew, dxsubject})
         grid->ResetToDesignRow();
     for (QComboBox* grade : cmbdj) {
@@ -535,6 +536,7 @@ bool Tfrm_single::SaveSummary() {
     const bool rewards = redtrewandpun->document()->isModified();
     // Every part in one transaction: a failure of the engine stores none of them.
     const QString refusal = WriteWhole([&](TDbConnect& connection) {
+        version_.Claim(connection, CurrentId);
         history = dxbursar->WriteRows(connection, CurrentId, LoginYear);
         if (officeThing)
             writeTextBox(connection, redtofficething, QStringLiteral("f_officething"));
@@ -550,6 +552,7 @@ bool Tfrm_single::SaveSummary() {
     const QStringList leftOut = DescribeFailures(QStringLiteral("会计工作经历"), history.leftOut) +
                                 DescribeFailures(QStringLiteral("专业获奖"), awards.leftOut);
     if (refusal.isEmpty()) {
+        version_.Accept();
         dxbursar->AcceptWritten(history);
         dxrew->AcceptWritten(awards);
         redtofficething->document()->setModified(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SaveVersions.h"
 #include "SummaryForm.h"
 #include "WordTemplate.h"
 
@@ -67,6 +68,8 @@ public Q_SLOTS:
     void reject() override;
 
 private:
+    // The version of the applicant's summary data this window shows.
+    ShownSaveVersion version_{SaveParts::Summary};
     void makeDocument(DocumentFormat format);
     friend void FillSummaryDocument(const Tfrm_single& window, class WordDocument& document);
     friend SummaryForm::Values SummaryValues(const Tfrm_single& window);

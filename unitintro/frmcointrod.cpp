@@ -292,6 +292,7 @@ QString Tfrm_cointrod::figureName(int figure) const {
 
 void Tfrm_cointrod::LoadIntroduction() {
     RowExists = false;
+    version_.Read(CurrentId);
     const QString applicant = QStringLiteral(" and f_id=") + QuotedValue(CurrentId);
     TDataPacket packet;
     TCustomRecordSet rows;
@@ -406,20 +407,29 @@ bool Tfrm_cointrod::SaveIntroduction() {
     values << rdtoffice->toPlainText().trimmed() << rdtother->toPlainText().trimmed()
            << edtdwxz->text().trimmed() << LoginYear;
 
-    QStringList statements{rowStatement(CurrentId, RowExists, values)};
+    const QString own = rowStatement(CurrentId, RowExists, values);
+    QList<std::pair<QString, QString>> shared;
     constexpr int NatureValue = FigureCount + 2;
     for (const UnitColleagues::Colleague& colleague : colleaguesToShare(values)) {
         QStringList theirs = values;
         theirs[NatureValue] = colleague.unitNature;
-        statements << rowStatement(colleague.id, colleague.hasIntroduction, theirs);
+        shared.append({colleague.id, rowStatement(colleague.id, colleague.hasIntroduction, theirs)});
     }
 
     std::optional<BusyCursor> busy(std::in_place);
-    QString refusal;
-    if (!ExecSqlList(statements, &refusal)) {
+    const QString refusal = WriteWhole([&](TDbConnect& connection) {
+        version_.Claim(connection, CurrentId);
+        connection.Execute(own);
+        for (const auto& [colleague, statement] : std::as_const(shared)) {
+            TouchSaveVersion(connection, colleague, SaveParts::UnitIntro);
+            connection.Execute(statement);
+        }
+    });
+    if (!refusal.isEmpty()) {
         busy.reset();
         return ReportSave({}, refusal, QString(), Caption);
     }
+    version_.Accept();
     RowExists = true;
     borrowedFrom_.clear();
     markUnchanged();

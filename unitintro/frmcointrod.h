@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SaveVersions.h"
 #include "UnitColleagues.h"
 #include "WordTemplate.h"
 
@@ -61,6 +62,8 @@ public Q_SLOTS:
     void reject() override;
 
 private:
+    // The version of the applicant's unit introduction data this window shows.
+    ShownSaveVersion version_{SaveParts::UnitIntro};
     void makeDocument(DocumentFormat format);
     struct Figure {
         QLineEdit* edit;

@@ -8,6 +8,7 @@
 #include "OperationProgress.h"
 #include "RecordSetCustom.h"
 #include "RefusedWrites.h"
+#include "SaveVersions.h"
 #include "Statements.h"
 #include "SystemInfo.h"
 #include "TestDatabase.h"
@@ -20,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QTest>
 #include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -152,6 +154,8 @@ private Q_SLOTS:
     void localEditingStaysLocal();
     void emptyDateIsNoDate();
     void nextIndex();
+    void secondSaveOfTheSameApplicantRefused();
+    void rowNumbersDistinctUnderConcurrency();
     void execSqlWithIndex_data();
     void execSqlWithIndex();
     void removeApplicant();
@@ -655,6 +659,81 @@ void TestDataAccess::emptyDateIsNoDate() {
     QCOMPARE(set.FieldByName(u"f_borndate"_s).AsString(), QString());
     QVERIFY(set.FieldByName(u"f_bustime"_s).AsDate().isNull());
     QCOMPARE(set.FieldByName(u"f_worktime"_s).AsDate(), QDate(1990, 7, 1));
+}
+
+// Two workstations save the same applicant: the second is refused and stores nothing, whether
+// it starts after the first ended or while the first still holds its transaction.
+void TestDataAccess::secondSaveOfTheSameApplicantRefused() {
+    DirectDatabase direct;
+    QVERIFY(direct.exec(u"insert into t_grzl(f_id,f_name) values(?,?)"_s, {IdA, u"张三"_s}));
+    const auto save = [](const QString& part, qint64 shown, const QString& name) {
+        return WriteWhole([&](TDbConnect& connection) {
+            ClaimSaveVersion(connection, IdA, part, shown);
+            connection.Execute(UpdateSql(u"t_grzl"_s, u"f_name="_s + QuotedValue(name),
+                                         u" and f_id="_s + QuotedValue(IdA)));
+        });
+    };
+    const auto refused = [](const QString& cause) {
+        return cause.startsWith(u"该申报人的资料已被其他用户修改（"_s) &&
+               cause.endsWith(u"），请重新打开后再保存"_s) && cause.size() > 40;
+    };
+    const QString storedName = u"select f_name from t_grzl"_s;
+
+    QCOMPARE(save(SaveParts::Dossier, 0, u"第一"_s), QString());
+    QVERIFY(refused(save(SaveParts::Dossier, 0, u"第二"_s)));
+    QCOMPARE(direct.value(storedName).toString(), u"第一"_s);
+    QCOMPARE(ReadSaveVersion(IdA, SaveParts::Dossier), 1);
+
+    QString second;
+    {
+        TDbConnect first;
+        OpenLocalDatabase(first);
+        first.BeginUnlessInContext();
+        QCOMPARE(ClaimSaveVersion(first, IdA, SaveParts::Dossier, 1), 2);
+        first.Execute(UpdateSql(u"t_grzl"_s, u"f_name='第三'"_s, QString()));
+        std::thread other([&] { second = save(SaveParts::Dossier, 1, u"第四"_s); });
+        QThread::msleep(300);
+        first.CommitUnlessInContext();
+        other.join();
+    }
+    QVERIFY2(refused(second), qPrintable(second));
+    QCOMPARE(direct.value(storedName).toString(), u"第三"_s);
+    // Another part of the same applicant keeps a count of its own.
+    QCOMPARE(save(SaveParts::Summary, 0, u"第五"_s), QString());
+    QCOMPARE(ReadSaveVersion(IdA, SaveParts::Dossier), 2);
+}
+
+// Two workstations add rows to the same table at the same time: every row gets a number of
+// its own. The file's engine may refuse a writer while another writes; the server lets each
+// wait its turn.
+void TestDataAccess::rowNumbersDistinctUnderConcurrency() {
+    constexpr int RowsEach = 30;
+    QStringList failures[2];
+    int stored[2] = {0, 0};
+    const auto addRows = [&](int workstation) {
+        const QString insert = InsertSql(u"t_study"_s, u"f_id,f_index"_s,
+                                         QuotedValue(workstation == 0 ? IdA : IdB) + u", %s "_s);
+        for (int i = 0; i < RowsEach; ++i) {
+            int number = 0;
+            QString failure;
+            if (ExecSqlWithIndex(insert, 1, u"t_study"_s, number, &failure))
+                ++stored[workstation];
+            else if (TestOnServer() || failure != TDbConnect::LockedMessage())
+                failures[workstation] << failure;
+        }
+    };
+    std::thread first(addRows, 0);
+    std::thread second(addRows, 1);
+    first.join();
+    second.join();
+    QVERIFY2(failures[0].isEmpty() && failures[1].isEmpty(),
+             qPrintable((failures[0] + failures[1]).join(u'\n')));
+    if (TestOnServer())
+        QCOMPARE(stored[0] + stored[1], 2 * RowsEach);
+    DirectDatabase direct;
+    QCOMPARE(direct.value(u"select count(distinct f_index) from t_study"_s).toInt(),
+             stored[0] + stored[1]);
+    QCOMPARE(direct.count(u"t_study"_s), stored[0] + stored[1]);
 }
 
 void TestDataAccess::nextIndex() {

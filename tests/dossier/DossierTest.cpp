@@ -7,6 +7,7 @@
 #include "PopupEdit.h"
 #include "Prompter.h"
 #include "SystemInfo.h"
+#include "RefusedWrites.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "WorkWindows.h"
@@ -20,10 +21,12 @@
 #include <QMap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 
 using namespace DossierGrids;
 
@@ -157,6 +160,8 @@ private Q_SLOTS:
     void failingPartStoresNothing_data();
     void failingPartStoresNothing();
     void lockedDatabaseReportedOnce();
+    void lostConnectionKeepsTheDossier();
+    void secondWorkstationsSaveRefused();
     void cascades_data();
     void cascades();
     void exceptionalAdmissionConditions();
@@ -339,8 +344,9 @@ void DossierTest::failingBasicDataIsReported() {
     Fixture fixture;
     {
         DirectDatabase db;
-        QVERIFY(db.exec(QStringLiteral("create trigger refuse before insert on t_grzl begin "
-                                       "select raise(abort, 'refused'); end")));
+        QVERIFY(CreateRefusingTrigger(db, QStringLiteral("refuse"),
+                                      QStringLiteral("before insert on t_grzl"),
+                                      QStringLiteral("refused")));
     }
     Tfrm_grzl window;
     fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011233"));
@@ -417,22 +423,20 @@ void DossierTest::typedTextCannotChangeTheStatement() {
 
 void DossierTest::failingPartStoresNothing_data() {
     QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("condition");
     QTest::addColumn<bool>("stored");
-    const auto refuse = [](const char* when) {
-        return QStringLiteral("create trigger refuse %1 begin select raise(abort, 'refused'); end")
-            .arg(QLatin1String(when));
-    };
-    QTest::newRow("new, companion row") << refuse("before insert on t_grzlother") << false;
-    QTest::newRow("new, case title") << refuse("before insert on t_kjal") << false;
-    QTest::newRow("new, education") << refuse("before insert on t_edu") << false;
-    QTest::newRow("new, articles") << refuse("before insert on t_art when new.f_bj='2'") << false;
-    QTest::newRow("stored, case title") << refuse("before update on t_kjal") << true;
-    QTest::newRow("stored, education") << refuse("before delete on t_edu") << true;
-    QTest::newRow("stored, works") << refuse("before update on t_art") << true;
+    QTest::newRow("new, companion row") << "before insert on t_grzlother" << QString() << false;
+    QTest::newRow("new, case title") << "before insert on t_kjal" << QString() << false;
+    QTest::newRow("new, education") << "before insert on t_edu" << QString() << false;
+    QTest::newRow("new, articles") << "before insert on t_art" << "new.f_bj='2'" << false;
+    QTest::newRow("stored, case title") << "before update on t_kjal" << QString() << true;
+    QTest::newRow("stored, education") << "before delete on t_edu" << QString() << true;
+    QTest::newRow("stored, works") << "before update on t_art" << QString() << true;
 }
 
 void DossierTest::failingPartStoresNothing() {
     QFETCH(QString, trigger);
+    QFETCH(QString, condition);
     QFETCH(bool, stored);
     Fixture fixture;
     QString before;
@@ -469,7 +473,8 @@ void DossierTest::failingPartStoresNothing() {
         " (select group_concat(f_eduschool) from t_edu), (select group_concat(f_subject) from "
         "t_art)");
     const QList<QVariantList> storedBefore = db.rows(everything);
-    QVERIFY(db.exec(trigger));
+    QVERIFY(CreateRefusingTrigger(db, QStringLiteral("refuse"), trigger, QStringLiteral("refused"),
+                                  condition));
     QVERIFY(!window.SaveDossier(window.saveMode()));
 
     QCOMPARE(db.rows(everything), storedBefore);
@@ -483,7 +488,7 @@ void DossierTest::failingPartStoresNothing() {
     QCOMPARE(find<QPushButton>(window, "sbut1")->isEnabled(), stored);
 
     // Once the cause is gone the same dossier is stored whole.
-    QVERIFY(db.exec(QStringLiteral("drop trigger refuse")));
+    QVERIFY(DropRefusingTrigger(db, QStringLiteral("refuse"), trigger));
     QVERIFY(window.SaveDossier(window.saveMode()));
     QCOMPARE(db.count(QStringLiteral("t_grzl")), 1);
     QCOMPARE(db.value(QStringLiteral("select f_title from t_kjal")).toString(),
@@ -497,21 +502,98 @@ void DossierTest::lockedDatabaseReportedOnce() {
     const auto saved = TDbConnect::CommandTimeout();
     TDbConnect::SetCommandTimeout(std::chrono::milliseconds(200));
     const QString locked = QStringLiteral("数据库正被其他程序占用，请稍后再试");
+    // The server lets others read what a workstation holds for writing: there only the save
+    // meets the lock.
+    const QStringList readRefused = TestOnServer() ? QStringList() : QStringList({locked});
+    QVERIFY(DirectDatabase().exec(QStringLiteral("insert into t_edu(f_id,f_index,f_year,f_eduschool,"
+                                                 "f_specialty) values(?,3,?,'厦门大学','会计专业')"),
+                                  {hexId(1), Year}));
     {
-        DirectDatabase other;
-        QVERIFY(other.exec(QStringLiteral("begin exclusive")));
+        std::optional<DirectDatabase> file;
+        std::optional<RefusedWrite> server;
+        if (TestOnServer()) {
+            server.emplace(Refusal::Locked, QString());
+        } else {
+            file.emplace();
+            QVERIFY(file->exec(QStringLiteral("begin exclusive")));
+        }
         Tfrm_grzl window;
-        QCOMPARE(fixture.env.prompter.texts(), QStringList({locked}));
+        QCOMPARE(fixture.env.prompter.texts(), readRefused);
         QVERIFY(!window.SaveDossier(window.saveMode()));
         QCOMPARE(fixture.env.prompter.texts(),
-                 QStringList(
-                     {locked, QStringLiteral("保存失败，本次的内容都没有保存。原因：") + locked}));
-        QVERIFY(other.exec(QStringLiteral("rollback")));
+                 readRefused +
+                     QStringList({QStringLiteral("保存失败，本次的内容都没有保存。原因：") + locked}));
+        if (file)
+            QVERIFY(file->exec(QStringLiteral("rollback")));
     }
     TDbConnect::SetCommandTimeout(saved);
     Tfrm_grzl window;
     QCOMPARE(CurrentId, hexId(1));
-    QCOMPARE(fixture.env.prompter.messages.size(), 2);
+    QCOMPARE(fixture.env.prompter.messages.size(), readRefused.size() + 1);
+}
+
+// The connection to the server breaks off in the middle of a save: nothing of it is stored,
+// the user is told so, the window keeps what was typed, and the next save stores it whole.
+void DossierTest::lostConnectionKeepsTheDossier() {
+    if (!TestOnServer())
+        QSKIP("about the server's connection");
+    Fixture fixture;
+    Tfrm_grzl window;
+    fillValidDossier(window, QStringLiteral("张三"), QStringLiteral("350102198001011233"));
+    find<FlatGrid>(window, "dtlXL1")->setCellText(2, Level::School, QStringLiteral("厦门大学"));
+    DirectDatabase db;
+    QVERIFY(db.exec(QStringLiteral(
+        "create function break_off() returns trigger language plpgsql as "
+        "$$ begin perform pg_terminate_backend(pg_backend_pid()); return new; end $$")));
+    QVERIFY(db.exec(QStringLiteral("create trigger break_off before insert on t_grzlother "
+                                   "for each row execute function break_off()")));
+    QVERIFY(!window.SaveDossier(window.saveMode()));
+    const QStringList texts = fixture.env.prompter.texts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().startsWith(
+                 QStringLiteral("保存失败，本次的内容都没有保存。原因：与数据库服务器“")),
+             qPrintable(texts.first()));
+    QCOMPARE(db.count(QStringLiteral("t_grzl")), 0);
+    QCOMPARE(window.saveMode(), 0);
+    QCOMPARE(find<QLineEdit>(window, "edtname")->text(), QStringLiteral("张三"));
+
+    QVERIFY(db.exec(QStringLiteral("drop trigger break_off on t_grzlother")));
+    QVERIFY(window.SaveDossier(window.saveMode()));
+    QCOMPARE(db.count(QStringLiteral("t_grzl")), 1);
+    QCOMPARE(db.count(QStringLiteral("t_grzlother")), 1);
+}
+
+// Two workstations show the same applicant: the first save is stored, the second is refused
+// with the time of the first, stores nothing and keeps what its user typed; reopened, it
+// saves again.
+void DossierTest::secondWorkstationsSaveRefused() {
+    Fixture fixture;
+    storeApplicant(1, QStringLiteral("张三"), QStringLiteral("350102198001011233"));
+    QVERIFY(DirectDatabase().exec(QStringLiteral("insert into t_edu(f_id,f_index,f_year,f_eduschool,"
+                                                 "f_specialty) values(?,3,?,'厦门大学','会计专业')"),
+                                  {hexId(1), Year}));
+    Tfrm_grzl first;
+    Tfrm_grzl second;
+    find<QLineEdit>(first, "edtname")->setText(QStringLiteral("张三丰"));
+    QVERIFY(first.SaveDossier(first.saveMode()));
+    find<QLineEdit>(second, "edtname")->setText(QStringLiteral("张三石"));
+    QVERIFY(!second.SaveDossier(second.saveMode()));
+    const QStringList texts = fixture.env.prompter.texts();
+    QCOMPARE(texts.size(), 1);
+    static const QRegularExpression refusal(
+        QStringLiteral("^保存失败，本次的内容都没有保存。原因：该申报人的资料已被其他用户修改"
+                       "（\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d），请重新打开后再保存$"));
+    QVERIFY2(refusal.match(texts.first()).hasMatch(), qPrintable(texts.first()));
+    QCOMPARE(DirectDatabase().value(QStringLiteral("select f_name from t_grzl")).toString(),
+             QStringLiteral("张三丰"));
+    QCOMPARE(find<QLineEdit>(second, "edtname")->text(), QStringLiteral("张三石"));
+    // The first saves again without being refused by its own save.
+    QVERIFY(first.SaveDossier(first.saveMode()));
+    Tfrm_grzl reopened;
+    find<QLineEdit>(reopened, "edtname")->setText(QStringLiteral("张三石"));
+    QVERIFY(reopened.SaveDossier(reopened.saveMode()));
+    QCOMPARE(DirectDatabase().value(QStringLiteral("select f_name from t_grzl")).toString(),
+             QStringLiteral("张三石"));
 }
 
 void DossierTest::cascades_data() {
@@ -718,9 +800,9 @@ void DossierTest::educationRewrittenInOneTransaction() {
     QVERIFY(window.SaveDossier(window.saveMode()));
     DirectDatabase db;
     QCOMPARE(db.count(QStringLiteral("t_edu")), 1);
-    QVERIFY(db.exec(
-        QStringLiteral("create trigger refuse before insert on t_edu when new.f_index = 4 begin "
-                       "select raise(abort, 'refused'); end")));
+    QVERIFY(CreateRefusingTrigger(db, QStringLiteral("refuse"),
+                                  QStringLiteral("before insert on t_edu"),
+                                  QStringLiteral("refused"), QStringLiteral("new.f_index = 4")));
     levels->setCellText(2, Level::School, QStringLiteral("福州大学"));
     levels->setCellText(3, Level::School, QStringLiteral("北京大学"));
     window.SaveDossier(window.saveMode());
@@ -852,14 +934,22 @@ void DossierTest::deletingTheOnlyApplicant() {
     QCOMPARE(DirectDatabase().count(QStringLiteral("t_grzl")), 1);
 
     // A delete the database refuses keeps the dossier and says why.
-    QVERIFY(DirectDatabase().exec(QStringLiteral("create trigger keep before delete on t_edu "
-                                                 "begin select raise(abort,'学历不能删除'); end")));
+    {
+        DirectDatabase db;
+        QVERIFY(CreateRefusingTrigger(db, QStringLiteral("keep"),
+                                      QStringLiteral("before delete on t_edu"),
+                                      QStringLiteral("学历不能删除")));
+    }
     fixture.env.prompter.answers.enqueue(BoxAnswer::Yes);
     find<QToolButton>(window, "c_toldel")->click();
     QCOMPARE(fixture.env.prompter.texts().last(), QStringLiteral("资料没有删除：学历不能删除"));
     QCOMPARE(window.saveMode(), 1);
     QCOMPARE(DirectDatabase().count(QStringLiteral("t_grzl")), 1);
-    QVERIFY(DirectDatabase().exec(QStringLiteral("drop trigger keep")));
+    {
+        DirectDatabase db;
+        QVERIFY(DropRefusingTrigger(db, QStringLiteral("keep"),
+                                    QStringLiteral("before delete on t_edu")));
+    }
     fixture.env.prompter.messages.clear();
 
     fixture.env.prompter.answers.enqueue(BoxAnswer::Yes);
@@ -1098,13 +1188,13 @@ void DossierTest::deleteWorksRowAtOnce() {
     QCOMPARE(db.value(QStringLiteral("select count(*) from t_art where f_bj='2'")).toInt(), 2);
     articles->setCurrentCell(0, Works::Title);
     // A delete the database refuses keeps the row and says why.
-    QVERIFY(db.exec(QStringLiteral("create trigger keep before delete on t_art "
-                                   "begin select raise(abort,'作品不能删除'); end")));
+    QVERIFY(CreateRefusingTrigger(db, QStringLiteral("keep"), QStringLiteral("before delete on t_art"),
+                                  QStringLiteral("作品不能删除")));
     find<QPushButton>(window, "wzDel")->click();
     QCOMPARE(articles->rowCount(), 2);
     QCOMPARE(fixture.env.prompter.texts(),
              QStringList{QStringLiteral("这一行没有删除：作品不能删除")});
-    QVERIFY(db.exec(QStringLiteral("drop trigger keep")));
+    QVERIFY(DropRefusingTrigger(db, QStringLiteral("keep"), QStringLiteral("before delete on t_art")));
     find<QPushButton>(window, "wzDel")->click();
     QCOMPARE(articles->rowCount(), 1);
     QCOMPARE(db.rows(QStringLiteral("select f_subject from t_art where f_bj='2'")),

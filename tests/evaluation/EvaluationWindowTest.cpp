@@ -446,7 +446,7 @@ void EvaluationWindowTest::saveAndReloadKeepsValuesInStoredFormats() {
         u"f_bmdate,f_pw,f_zi,f_tjjcfzr,length(f_img)"_s);
     QCOMPARE(row.value(0).toString(), u"O'Neil"_s);
     QCOMPARE(row.value(1).toDouble(), 1234.5);
-    QCOMPARE(row.value(2).toString(), u"real"_s);
+    QCOMPARE(row.value(2).toString(), StoredType(u"real"_s));
     QCOMPARE(row.value(3).toString(), u"英语\n日语"_s);
     QCOMPARE(row.value(4).toString(), u"同意’推荐’\n第二行"_s);
     QCOMPARE(row.value(5).toString(), u"00000000"_s);

@@ -87,7 +87,9 @@ QString RefusedWrite::cause() const {
 }
 
 void RefusedWrite::setServerReadOnly(bool readOnly) {
-    DirectDatabase().exec(QStringLiteral("alter database %1 %2")
+    DirectDatabase database;
+    database.exec(QStringLiteral("set default_transaction_read_only = off"));
+    database.exec(QStringLiteral("alter database %1 %2")
                               .arg(SystemInfo.DbPath,
                                    readOnly ? QStringLiteral("set default_transaction_read_only=on")
                                             : QStringLiteral("reset default_transaction_read_only")));

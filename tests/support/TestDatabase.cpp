@@ -7,9 +7,11 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QHash>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace {
@@ -133,11 +135,17 @@ bool DirectDatabase::isOpen() const {
 QString DirectDatabase::inEngineTerms(const QString& statement) const {
     if (!onServer_)
         return statement;
+    // The file engine's list of a column's values is the server's string_agg.
+    static const QRegularExpression groupConcat(QStringLiteral("group_concat\\(([^()]*(\\([^()]*\\))?[^()]*)\\)"));
+    static const QRegularExpression typeOf(QStringLiteral("\\btypeof\\(([^()]*)\\)"));
+    QString text = statement;
+    text.replace(groupConcat, QStringLiteral("string_agg((\\1)::text, ',')"));
+    text.replace(typeOf, QStringLiteral("pg_typeof(\\1)::text"));
     try {
-        return TranslateStatement(statement, SqlDialect::Postgres);
+        return TranslateStatement(text, SqlDialect::Postgres);
     } catch (const DatabaseError&) {
         // A function body holds statements of its own; it goes to the server as written.
-        return statement;
+        return text;
     }
 }
 
@@ -198,15 +206,19 @@ int DirectDatabase::count(const QString& table) {
 }
 
 bool CreateRefusingTrigger(DirectDatabase& database, const QString& name, const QString& event,
-                           const QString& message) {
+                           const QString& message, const QString& condition) {
     if (!database.onServer())
-        return database.exec(QStringLiteral("create trigger %1 %2 begin select raise(abort,'%3'); end")
-                                 .arg(name, event, message));
+        return database.exec(QStringLiteral("create trigger %1 %2 %3 begin select raise(abort,'%4'); end")
+                                 .arg(name, event,
+                                      condition.isEmpty() ? QString() : QStringLiteral("when ") + condition,
+                                      message));
     return database.exec(QStringLiteral("create function %1() returns trigger language plpgsql as "
                                         "$$ begin raise exception '%2'; end $$")
                              .arg(name, message)) &&
-           database.exec(QStringLiteral("create trigger %1 %2 for each row execute function %1()")
-                             .arg(name, event));
+           database.exec(QStringLiteral("create trigger %1 %2 for each row %3 execute function %1()")
+                             .arg(name, event,
+                                  condition.isEmpty() ? QString()
+                                                      : QStringLiteral("when (%1)").arg(condition)));
 }
 
 bool DropRefusingTrigger(DirectDatabase& database, const QString& name, const QString& event) {
@@ -215,4 +227,14 @@ bool DropRefusingTrigger(DirectDatabase& database, const QString& name, const QS
     return database.exec(QStringLiteral("drop trigger %1 on %2")
                              .arg(name, event.section(QLatin1Char(' '), -1))) &&
            database.exec(QStringLiteral("drop function %1()").arg(name));
+}
+
+QString StoredType(const QString& fileType) {
+    if (!TestOnServer())
+        return fileType;
+    static const QHash<QString, QString> serverTypes = {{QStringLiteral("integer"), QStringLiteral("bigint")},
+                                                        {QStringLiteral("real"), QStringLiteral("double precision")},
+                                                        {QStringLiteral("text"), QStringLiteral("citext")},
+                                                        {QStringLiteral("blob"), QStringLiteral("bytea")}};
+    return serverTypes.value(fileType, fileType);
 }

@@ -50,11 +50,16 @@ private:
     bool onServer_ = false;
 };
 
+// The name the engine under test gives the type the file engine calls fileType ("integer",
+// "real", "text", "blob") in typeof(); DirectDatabase reads typeof() on either engine.
+QString StoredType(const QString& fileType);
+
 // Makes the engine refuse the writes that event names ("before insert on t_study", "before
-// update of f_gsdw on t_grzl") with message as the engine's text, through a trigger called
-// name; DropRefusingTrigger removes it again.
+// update of f_gsdw on t_grzl"), of the rows meeting condition when one is given
+// ("new.f_bj='2'"), with message as the engine's text, through a trigger called name;
+// DropRefusingTrigger removes it again.
 bool CreateRefusingTrigger(DirectDatabase& database, const QString& name, const QString& event,
-                           const QString& message);
+                           const QString& message, const QString& condition = QString());
 bool DropRefusingTrigger(DirectDatabase& database, const QString& name, const QString& event);
 
 // Ends a test that is about the local database file (its path, its file system, its engine's
