@@ -36,12 +36,29 @@ QVariant SampleValue(const QString& table, const QString& column, const QString&
     return QStringLiteral("%1·%2'%3’值%4").arg(column, id.left(6), year).arg(seed);
 }
 
+namespace {
+
+// The columns of a table as (position, name, declared type); on the server the type its
+// column type stands for in the file's terms.
+QList<QVariantList> declaredColumns(DirectDatabase& db, const QString& table) {
+    if (!db.onServer())
+        return db.rows(QStringLiteral("pragma table_info(%1)").arg(table));
+    return db.rows(QStringLiteral("select ordinal_position,column_name,case udt_name "
+                                  "when 'int8' then 'INTEGER' when 'float8' then 'REAL' "
+                                  "when 'bytea' then 'BLOB' else 'TEXT' end "
+                                  "from information_schema.columns where "
+                                  "table_schema=current_schema() and table_name=? "
+                                  "order by ordinal_position"),
+                   {table.toLower()});
+}
+
+} // namespace
+
 void ExportFixture::addDossier(const QString& id, const QString& year, const QString& name,
                                const QVariant& validityEnd) {
     DirectDatabase db;
     for (const SubmissionExport::CopyTable& table : SubmissionExport::CopyLists()) {
-        const QList<QVariantList> columns =
-            db.rows(QStringLiteral("pragma table_info(%1)").arg(table.name));
+        const QList<QVariantList> columns = declaredColumns(db, table.name);
         QStringList names;
         for (const QVariantList& column : columns)
             names.append(column.at(1).toString().toLower());
