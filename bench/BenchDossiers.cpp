@@ -1,5 +1,6 @@
 #include "BenchDossiers.h"
 
+#include "AdoDbCustom.h"
 #include "DatabaseError.h"
 #include "DatabaseSchema.h"
 #include "SubmissionExport.h"
@@ -8,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QTextStream>
 #include <QVariant>
@@ -157,4 +159,121 @@ bool BenchExecOn(const QString& path, const QString& statement) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-exec"));
     return done;
+}
+
+bool BenchServerGiven() {
+    return !qEnvironmentVariable("LEDGEREV_TEST_PGHOST").isEmpty();
+}
+
+void PointAtBenchServer(const QString& database) {
+    SystemInfo.DbKind = TDbKind::PostgreSQL;
+    SystemInfo.Server = qEnvironmentVariable("LEDGEREV_TEST_PGHOST");
+    SystemInfo.Port = qEnvironmentVariable("LEDGEREV_TEST_PGPORT");
+    SystemInfo.DbUser = qEnvironmentVariable("LEDGEREV_TEST_PGUSER");
+    SystemInfo.DbPassword.clear();
+    SystemInfo.DbPath = database;
+}
+
+namespace {
+
+// Runs one statement on the bench server's maintenance database; the error's text, empty
+// when it ran.
+QString onMaintenanceDatabase(const QString& statement) {
+    const QString name = QStringLiteral("bench-server-maintenance");
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(qEnvironmentVariable("LEDGEREV_TEST_PGHOST"));
+        db.setPort(qEnvironmentVariableIntValue("LEDGEREV_TEST_PGPORT"));
+        db.setUserName(qEnvironmentVariable("LEDGEREV_TEST_PGUSER"));
+        db.setDatabaseName(QStringLiteral("postgres"));
+        db.setConnectOptions(QStringLiteral("options='-c client_min_messages=warning'"));
+        if (!db.open()) {
+            failure = db.lastError().text();
+        } else {
+            QSqlQuery query(db);
+            if (!query.exec(statement))
+                failure = query.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return failure;
+}
+
+// Copies every row of the applicant tables of the local database into the server's, in one
+// transaction.
+void copyDossiersToServer(const QString& localPath, TDbConnect& server) {
+    const QString name = QStringLiteral("bench-server-source");
+    QString failure;
+    {
+        QSqlDatabase local = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        local.setDatabaseName(localPath);
+        if (!local.open())
+            failure = local.lastError().text();
+        server.BeginUnlessInContext();
+        for (const auto& table : CopyLists()) {
+            if (!failure.isEmpty())
+                break;
+            QSqlQuery rows(local);
+            rows.setForwardOnly(true);
+            if (!rows.exec(QStringLiteral("select * from ") + table.name)) {
+                failure = rows.lastError().text();
+                break;
+            }
+            QStringList names;
+            for (int c = 0; c < rows.record().count(); ++c)
+                names.append(rows.record().fieldName(c));
+            const QStringList marks(names.size(), QStringLiteral("?"));
+            QSqlQuery insert(server.Database());
+            if (!insert.prepare(QStringLiteral("insert into %1(%2) values(%3)")
+                                    .arg(table.name, names.join(QLatin1Char(',')),
+                                         marks.join(QLatin1Char(','))))) {
+                failure = insert.lastError().text();
+                break;
+            }
+            while (failure.isEmpty() && rows.next()) {
+                for (int c = 0; c < names.size(); ++c)
+                    insert.bindValue(c, rows.value(c));
+                if (!insert.exec())
+                    failure = insert.lastError().text();
+            }
+        }
+        local.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty())
+        throw DatabaseError(failure);
+    server.CommitUnlessInContext();
+}
+
+} // namespace
+
+bool PrepareBenchServer(const QString& database, const QString& localPath) {
+    QString failure = onMaintenanceDatabase(QStringLiteral("drop database if exists ") + database);
+    if (failure.isEmpty())
+        failure = onMaintenanceDatabase(QStringLiteral("create database ") + database);
+    if (failure.isEmpty()) {
+        PointAtBenchServer(database);
+        try {
+            TDbConnect server;
+            server.SetRequireProgramTables(false);
+            server.SetConnectionString(BuildConnectionString(SystemInfo.DbKind, database));
+            server.Open();
+            CreateServerSchema(server, DatabaseContent::WithCodeTables);
+            copyDossiersToServer(localPath, server);
+            server.Execute(QStringLiteral("analyze"));
+        } catch (const DatabaseError& error) {
+            failure = error.message();
+        }
+        TDbConnect::CloseIdleConnections();
+    }
+    if (!failure.isEmpty())
+        QTextStream(stdout) << "bench server: " << failure << Qt::endl;
+    return failure.isEmpty();
+}
+
+void DropBenchServerDatabase(const QString& database) {
+    TDbConnect::CloseIdleConnections();
+    onMaintenanceDatabase(QStringLiteral("drop database if exists ") + database);
 }

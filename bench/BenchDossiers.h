@@ -35,3 +35,19 @@ qint64 BenchRowsIn(const QString& path);
 // Runs one statement on the database at path, for a benchmark's own changes to its data;
 // false when the file cannot be opened or the statement fails.
 bool BenchExecOn(const QString& path, const QString& statement);
+
+// The office server the benchmarks measure against: the one the tests use, named by
+// LEDGEREV_TEST_PGHOST, LEDGEREV_TEST_PGPORT and LEDGEREV_TEST_PGUSER (scripts/test-server.sh
+// starts one). False when LEDGEREV_TEST_PGHOST is not set.
+bool BenchServerGiven();
+
+// Makes the database on the bench server afresh, with the program's tables and the code
+// tables, and copies every applicant row of the local database at localPath into it. Prints
+// the reason and returns false when it cannot.
+bool PrepareBenchServer(const QString& database, const QString& localPath);
+
+// Points the program (SystemInfo) at the database on the bench server.
+void PointAtBenchServer(const QString& database);
+
+// Removes the database from the bench server.
+void DropBenchServerDatabase(const QString& database);

@@ -108,7 +108,7 @@ QString carryScript(int count) {
         if (NumbersRowsAfresh(table))
             script += QStringLiteral("select max(f_index) from %1;\n").arg(table.name);
         // The synthetic rows are numbered 1 to 3: the fresh numbers start at 6.
-        script += CopyStatement(table, ToYear, 6) + QStringLiteral(";\n");
+        script += CopyStatement(table, ToYear, 6, SqlDialect::Sqlite) + QStringLiteral(";\n");
     }
     return script + QStringLiteral("commit;\n");
 }

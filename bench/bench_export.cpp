@@ -4,6 +4,11 @@
 // complete synthetic dossiers (every applicant table filled, rich texts of a few KB with a
 // zero byte) exported all, for 100, 1,000 and 10,000 dossiers, and 100 out of 10,000.
 //
+// With an office server given (LEDGEREV_TEST_PGHOST, LEDGEREV_TEST_PGPORT, LEDGEREV_TEST_PGUSER;
+// scripts/test-server.sh starts one, with LEDGEREV_TEST_PGFSYNC=on for figures), the same
+// dossiers are also put into a database on that server, and the export of all of them from
+// the server is measured beside the same export from the local file, the two alternated.
+//
 //   bench_export [RUNS] [SIZE...]     (5 runs; sizes 100 1000 10000 by default)
 //
 // Each export runs in a process of its own so that its peak memory can be told; its time is
@@ -27,6 +32,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <optional>
+#include <utility>
 
 #include "BenchDossiers.h"
 #include "ChildProcess.h"
@@ -54,9 +61,12 @@ QString copyScript(const QString& local, const QString& condition) {
 }
 
 // Child side: exports count applicants, every step-th one, of the program folder's database
-// into the folder; prints the export's time in ms and the resident memory before it in KB.
+// (or, with a fifth argument, of that database on the bench server) into the folder; prints
+// the export's time in ms and the resident memory before it in KB.
 int exportInChild(const QStringList& arguments) {
     InitSystemInfo(arguments.at(0));
+    if (arguments.size() == 5)
+        PointAtBenchServer(arguments.at(4));
     const int step = arguments.at(2).toInt();
     const int count = arguments.at(3).toInt();
     QStringList ids;
@@ -145,12 +155,81 @@ bool measure(const QString& program, const QTemporaryDir& folder, int size, int 
     return exportedRows == toolRows;
 }
 
+// One export of all count applicants in a child process, from the local file or, with a
+// database name, from the bench server, into outFolder (emptied first); its time in ms and
+// peak memory in KB, or nothing when it failed.
+std::optional<std::pair<double, double>> exportAll(const QString& program, const QString& outFolder,
+                                                   int count, const QString& serverDatabase) {
+    QDir(outFolder).removeRecursively();
+    QDir().mkpath(outFolder);
+    QStringList arguments = {QStringLiteral("--export"), SystemInfo.AppPath, outFolder,
+                             QStringLiteral("1"), QString::number(count)};
+    if (!serverDatabase.isEmpty())
+        arguments.append(serverDatabase);
+    const ChildRun run = RunChild(program, arguments);
+    const QStringList said = run.output.split(QLatin1Char(' '));
+    if (!run.ok || said.size() != 2) {
+        out << "export failed: " << run.output << Qt::endl;
+        return std::nullopt;
+    }
+    return std::pair{said.at(0).toDouble(), double(run.peakKb)};
+}
+
+// The export of all size applicants from the bench server beside the same export from the
+// local file, alternated.
+bool measureServer(const QString& program, const QTemporaryDir& folder, int size, int runs) {
+    const QString database =
+        QStringLiteral("ledgerev_bench_export_%1").arg(QCoreApplication::applicationPid());
+    const QString localPath = SystemInfo.DbPath;
+    const QString appPath = SystemInfo.AppPath;
+    if (!PrepareBenchServer(database, localPath))
+        return false;
+    InitSystemInfo(appPath);
+    const QString localOut = folder.filePath(QStringLiteral("local-out"));
+    const QString serverOut = folder.filePath(QStringLiteral("server-out"));
+    QList<double> localMs, serverMs, localKb, serverKb;
+    bool ok = true;
+    for (int run = 0; run < runs && ok; ++run) {
+        const auto local = exportAll(program, localOut, size, QString());
+        const auto server = exportAll(program, serverOut, size, database);
+        ok = local && server;
+        if (ok) {
+            localMs << local->first;
+            localKb << local->second;
+            serverMs << server->first;
+            serverKb << server->second;
+        }
+    }
+    DropBenchServerDatabase(database);
+    if (!ok)
+        return false;
+    const QString fileName = QStringLiteral("/数据上报/申请人等%1人.mdb").arg(size);
+    const qint64 localRows = BenchRowsIn(localOut + fileName);
+    const qint64 serverRows = BenchRowsIn(serverOut + fileName);
+    const Figures l = FiguresOf(localMs), r = FiguresOf(serverMs);
+    out << QStringLiteral("%1 of %1 dossiers from the office server, %2 rows, %3 runs each")
+               .arg(size)
+               .arg(serverRows)
+               .arg(runs)
+        << Qt::endl;
+    out << "  local file ms " << FiguresText(localMs) << ", peak memory KB " << FiguresText(localKb)
+        << Qt::endl;
+    out << "  server     ms " << FiguresText(serverMs) << ", peak memory KB "
+        << FiguresText(serverKb) << Qt::endl;
+    out << "  ratio server / local file: minimum " << QString::number(r.minimum / l.minimum, 'f', 2)
+        << ", median " << QString::number(r.median / l.median, 'f', 2) << Qt::endl;
+    if (serverRows != localRows)
+        out << "  ROWS DIFFER: the local file's export has " << localRows << Qt::endl;
+    return serverRows == localRows;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
-    if (arguments.value(0) == QStringLiteral("--export") && arguments.size() == 5)
+    if (arguments.value(0) == QStringLiteral("--export") &&
+        (arguments.size() == 5 || arguments.size() == 6))
         return exportInChild(arguments.mid(1));
     const BenchArguments parsed = ParseBenchArguments(arguments, {100, 1000, 10000});
     if (parsed.sizes.isEmpty())
@@ -164,6 +243,8 @@ int main(int argc, char* argv[]) {
         ok = measure(app.applicationFilePath(), folder, size, size, 1, runs) && ok;
         if (size >= 10000)
             ok = measure(app.applicationFilePath(), folder, size, 100, size / 100, runs) && ok;
+        if (BenchServerGiven())
+            ok = measureServer(app.applicationFilePath(), folder, size, runs) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -4,7 +4,6 @@
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
-#include <QThread>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
@@ -13,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <mutex>
@@ -238,12 +238,14 @@ void TDbConnect::RaiseEngineError(const QSqlError& error) {
         if (state == QStringLiteral("55P03") || state == QStringLiteral("40P01"))
             throw DatabaseError(LockedMessage(), DatabaseError::Kind::Locked);
         if (state == QStringLiteral("53100"))
-            throw DatabaseError(QStringLiteral("服务器磁盘空间不足"), DatabaseError::Kind::DiskFull);
+            throw DatabaseError(QStringLiteral("服务器磁盘空间不足"),
+                                DatabaseError::Kind::DiskFull);
         if (state == QStringLiteral("25006"))
             throw DatabaseError(QStringLiteral("服务器数据库只读"), DatabaseError::Kind::ReadOnly);
         if (state == QStringLiteral("42501"))
-            throw DatabaseError(QStringLiteral("没有写入服务器数据库的权限：%1").arg(errorText(error)),
-                                DatabaseError::Kind::ReadOnly);
+            throw DatabaseError(
+                QStringLiteral("没有写入服务器数据库的权限：%1").arg(errorText(error)),
+                DatabaseError::Kind::ReadOnly);
         throw DatabaseError(errorText(error));
     }
     const QString path = FilePath();
@@ -543,7 +545,8 @@ int TDbConnect::Execute(const QString& statement) {
         throw DatabaseError(QStringLiteral("数据库连接未打开。"));
     const QString translated = TranslateStatement(statement, dialect_);
     static const QRegularExpression temporaryTable(
-        QStringLiteral("^\\s*create\\s+(temp|temporary)\\s"), QRegularExpression::CaseInsensitiveOption);
+        QStringLiteral("^\\s*create\\s+(temp|temporary)\\s"),
+        QRegularExpression::CaseInsensitiveOption);
     madeTemporaryTables_ = madeTemporaryTables_ || temporaryTable.match(translated).hasMatch();
     QSqlQuery query(Database());
     if (!query.exec(translated))
@@ -624,11 +627,11 @@ void TAdoRecordData::OpenCommand(TDbConnect& connection, const QString& commandT
         throw DatabaseError(QStringLiteral("只能在一个表的查询上编辑记录：%1").arg(commandText));
 
     QString keyed = commandText;
-    keyed.replace(start.capturedStart(), start.capturedLength(),
-                  QStringLiteral("select %1 as %2, ")
-                      .arg(connection.OnServer() ? QStringLiteral("ctid::text")
-                                                 : QStringLiteral("rowid"),
-                           RowKeyColumn));
+    keyed.replace(
+        start.capturedStart(), start.capturedLength(),
+        QStringLiteral("select %1 as %2, ")
+            .arg(connection.OnServer() ? QStringLiteral("ctid::text") : QStringLiteral("rowid"),
+                 RowKeyColumn));
     TDataPacket packet = connection.Query(keyed);
 
     QList<Row> rows;
@@ -714,8 +717,9 @@ void TAdoRecordData::ApplyBatch() {
             QSqlQuery query(db);
             if (row.state == RowState::Appended) {
                 if (names.isEmpty()) {
-                    query.prepare(QStringLiteral("insert into %1 default values").arg(escapedTable) +
-                                  returning);
+                    query.prepare(
+                        QStringLiteral("insert into %1 default values").arg(escapedTable) +
+                        returning);
                 } else {
                     const QStringList marks(names.size(), QStringLiteral("?"));
                     query.prepare(QStringLiteral("insert into %1(%2) values(%3)")

@@ -20,13 +20,13 @@ QString BuildConnectionString(TDbKind kind, const QString& name);
 //
 // The connection text is parsed as "name=value" pairs; provider "Microsoft.Jet.OLEDB.4.0"
 // opens the "Data Source" file with the SQLite engine, provider "PostgreSQL" the office's
-// database on a PostgreSQL server ("Server", "Port", "Database", "UID", "pwd"). Opening a file that does not exist
-// fails (nothing ever creates an empty database by accident), and so does opening a file
-// that is not a database of this program (an empty file, one without the applicant tables)
-// or is damaged. A statement waiting on a database another program holds locked gives up
-// after the command time-out with a DatabaseError of kind Locked; for a short pause after
-// that, the same file is not waited for again, so a window that reads several times while
-// the lock lasts waits once, not once per read.
+// database on a PostgreSQL server ("Server", "Port", "Database", "UID", "pwd"). Opening a file that
+// does not exist fails (nothing ever creates an empty database by accident), and so does opening a
+// file that is not a database of this program (an empty file, one without the applicant tables) or
+// is damaged. A statement waiting on a database another program holds locked gives up after the
+// command time-out with a DatabaseError of kind Locked; for a short pause after that, the same file
+// is not waited for again, so a window that reads several times while the lock lasts waits once,
+// not once per read.
 //
 // Server connections are costly to open over a network, so a closed one goes back to a small
 // pool of its thread and the next connection with the same text takes it up again, checked

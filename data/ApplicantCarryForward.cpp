@@ -1,6 +1,7 @@
 #include "ApplicantCarryForward.h"
 
 #include "AdoDbCustom.h"
+#include "ApplicantRemoval.h"
 #include "DatabaseError.h"
 #include "EngineProgress.h"
 #include "Helpers.h"
@@ -10,7 +11,6 @@
 #include "Statements.h"
 
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -218,22 +218,22 @@ QList<CarriedTable> buildRules() {
 const QString ChosenList = QStringLiteral("temp.ledgerev_carry_chosen");
 const QString CarriedMap = QStringLiteral("temp.ledgerev_carried");
 
-DatabaseError statementFailure(const QSqlQuery& query) {
-    const QSqlError error = query.lastError();
-    const QString text = error.databaseText().trimmed();
-    return DatabaseError(text.isEmpty() ? error.text().trimmed() : text);
+// An identifier column of the temporary tables, compared as the stored identifiers are:
+// without regard to letter case.
+QString identifierType(const TDbConnect& connection) {
+    return connection.OnServer() ? QStringLiteral("citext") : QStringLiteral("text collate nocase");
 }
 
 // Runs a prepared insert once per row of values.
 void insertRows(TDbConnect& connection, const QString& statement, const QList<QVariantList>& rows) {
     QSqlQuery insert(connection.Database());
-    if (!insert.prepare(statement))
-        throw statementFailure(insert);
+    if (!insert.prepare(TranslateStatement(statement, connection.Dialect())))
+        connection.RaiseEngineError(insert.lastError());
     for (const QVariantList& row : rows) {
         for (int i = 0; i < row.size(); ++i)
             insert.bindValue(i, row.at(i));
         if (!insert.exec())
-            throw statementFailure(insert);
+            connection.RaiseEngineError(insert.lastError());
     }
 }
 
@@ -253,12 +253,14 @@ struct Chosen {
 QList<Chosen> readChosen(TDbConnect& connection, const QStringList& ids,
                          const QString& targetYear) {
     connection.Execute(QStringLiteral("create temp table ledgerev_carry_chosen "
-                                      "(position integer primary key, f_id text collate nocase)"));
+                                      "(position integer primary key, f_id %1)")
+                           .arg(identifierType(connection)));
     QList<QVariantList> rows;
     rows.reserve(ids.size());
     for (const QString& id : ids)
-        rows.append({ValidText(id)});
-    insertRows(connection, QStringLiteral("insert into %1(f_id) values(?)").arg(ChosenList), rows);
+        rows.append({rows.size(), ValidText(id)});
+    insertRows(connection,
+               QStringLiteral("insert into %1(position,f_id) values(?,?)").arg(ChosenList), rows);
     const TDataPacket found = connection.Query(
         QStringLiteral("select c.f_id,g.f_id is not null,g.f_name,g.f_cardid,g.f_hgzHao,g.f_result,"
                        "exists(select 1 from t_grzl t where t.f_year=%1 "
@@ -289,11 +291,10 @@ QString cardKey(const QString& card) {
 
 // The first row number a copied row of a table with numbering over the whole table gets:
 // one more than the highest, and never one of the numbers 1 to 5 that the sheets reserve.
+// On the server the table's numbering stays with this transaction until it ends, so another
+// workstation numbering a new row meanwhile reads the highest number after the copies.
 qint64 firstFreshIndex(TDbConnect& connection, const QString& table) {
-    const TDataPacket highest =
-        connection.Query(QStringLiteral("select max(f_index) from ") + table);
-    const QVariant value = highest.rows.isEmpty() ? QVariant() : highest.rows.first().value(0);
-    return std::max<qint64>(value.isNull() ? 1 : value.toLongLong() + 1, 6);
+    return std::max<qint64>(NextIndex(connection, table), 6);
 }
 
 QString stepText(qsizetype applicants, const QString& targetYear) {
@@ -307,11 +308,37 @@ const QList<CarriedTable>& CarryRules() {
     return rules;
 }
 
-QString CopyStatement(const CarriedTable& table, const QString& targetYear,
-                      qint64 firstFreshIndex) {
+namespace {
+
+// The order of one applicant's copied rows: by number in a table that numbers them afresh,
+// then as the file stored them (its rowid). The server keeps no order of storing (a row's
+// position changes as rows are written), so there rows of one number go by their copied
+// values, which numbers them the same wherever they lie; the order of rows that are not
+// numbered afresh is of no consequence there.
+QString applicantRowOrder(const CarriedTable& table, SqlDialect dialect) {
+    const bool numbered = NumbersRowsAfresh(table);
+    if (dialect == SqlDialect::Sqlite)
+        return numbered ? QStringLiteral("src.f_index,src.rowid") : QStringLiteral("src.rowid");
+    if (!numbered)
+        return QString();
+    QStringList order{QStringLiteral("src.f_index")};
+    for (const CarriedColumn& column : table.columns) {
+        if (column.rule == ColumnRule::Copy)
+            order.append(QStringLiteral("src.") + column.name);
+    }
+    return order.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QString CopyStatement(const CarriedTable& table, const QString& targetYear, qint64 firstFreshIndex,
+                      SqlDialect dialect) {
+    QString order = QStringLiteral("carried.position");
+    const QString rowOrder = applicantRowOrder(table, dialect);
+    if (!rowOrder.isEmpty())
+        order += QLatin1Char(',') + rowOrder;
     QStringList names;
     QStringList expressions;
-    bool numbered = false;
     for (const CarriedColumn& column : table.columns) {
         names.append(column.name);
         switch (column.rule) {
@@ -325,10 +352,8 @@ QString CopyStatement(const CarriedTable& table, const QString& targetYear,
             expressions.append(QuotedValue(targetYear));
             break;
         case ColumnRule::FreshIndex:
-            numbered = true;
             expressions.append(BareNumber(firstFreshIndex) +
-                               QStringLiteral("+row_number() over (order by carried.position,"
-                                              "src.f_index,src.rowid)-1"));
+                               QStringLiteral("+row_number() over (order by %1)-1").arg(order));
             break;
         case ColumnRule::Clear:
             expressions.append(QStringLiteral("null"));
@@ -342,10 +367,9 @@ QString CopyStatement(const CarriedTable& table, const QString& targetYear,
         }
     }
     return QStringLiteral("insert into %1(%2) select %3 from %4 carried join %1 src "
-                          "on src.f_id=carried.old_id order by carried.position,%5")
+                          "on src.f_id=carried.old_id order by %5")
         .arg(table.name, names.join(QLatin1Char(',')), expressions.join(QLatin1Char(',')),
-             CarriedMap,
-             numbered ? QStringLiteral("src.f_index,src.rowid") : QStringLiteral("src.rowid"));
+             CarriedMap, order);
 }
 
 bool NumbersRowsAfresh(const CarriedTable& table) {
@@ -387,8 +411,9 @@ Outcome CarryForward(const QStringList& applicantIds, const QString& targetYear,
             outcome.copied.append({applicant.id, newIdentifier});
         }
         connection.Execute(QStringLiteral("create temp table ledgerev_carried (position integer "
-                                          "primary key, old_id text collate nocase unique, "
-                                          "new_id text, exam_start text, exam_end text)"));
+                                          "primary key, old_id %1 unique, new_id text, "
+                                          "exam_start text, exam_end text)")
+                               .arg(identifierType(connection)));
         insertRows(connection, QStringLiteral("insert into %1 values(?,?,?,?,?)").arg(CarriedMap),
                    carried);
         const QString text = stepText(carried.size(), targetYear);
@@ -398,7 +423,8 @@ Outcome CarryForward(const QStringList& applicantIds, const QString& targetYear,
             if (!carried.isEmpty())
                 connection.Execute(CopyStatement(
                     table, targetYear,
-                    NumbersRowsAfresh(table) ? firstFreshIndex(connection, table.name) : 0));
+                    NumbersRowsAfresh(table) ? firstFreshIndex(connection, table.name) : 0,
+                    connection.Dialect()));
         }
         progress.step(done, text);
         connection.CommitUnlessInContext();

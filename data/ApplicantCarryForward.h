@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Statements.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,8 +45,10 @@ const QList<CarriedTable>& CarryRules();
 // every byte and every value keeps its storage type. The carried applicants are read from
 // the connection's temporary table ledgerev_carried (position, old_id, new_id, exam_start,
 // exam_end). Rows go in applicant by applicant, each applicant's in their old order; a table
-// that numbers its rows afresh numbers them in that order from firstFreshIndex on.
-QString CopyStatement(const CarriedTable& table, const QString& targetYear, qint64 firstFreshIndex);
+// that numbers its rows afresh numbers them in that order from firstFreshIndex on. In the
+// terms of the engine dialect names.
+QString CopyStatement(const CarriedTable& table, const QString& targetYear, qint64 firstFreshIndex,
+                      SqlDialect dialect);
 bool NumbersRowsAfresh(const CarriedTable& table);
 
 struct Outcome {

@@ -15,8 +15,9 @@ int NextIndex(TDbConnect& connection, const QString& table) {
     // first to ask holds the table's numbering until its transaction ends, so the next one
     // reads the highest number after it. The file's engine lets one writer in at a time.
     if (connection.OnServer() && connection.InTransaction())
-        connection.Query(QStringLiteral("select pg_advisory_xact_lock(hashtext(%1))")
-                             .arg(QuotedValue(QStringLiteral("ledgerev row numbers ") + table.toLower())));
+        connection.Query(
+            QStringLiteral("select pg_advisory_xact_lock(hashtext(%1))")
+                .arg(QuotedValue(QStringLiteral("ledgerev row numbers ") + table.toLower())));
     TCustomRecordSetQuery query;
     query.OpenSql(connection, QStringLiteral("select max(f_index) as f_maxindex from ") + table);
     const TField highest = query.FieldByName(QStringLiteral("f_maxindex"));

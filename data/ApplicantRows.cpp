@@ -7,6 +7,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtNumeric>
 #include <memory>
 #include <sqlite3.h>
 
@@ -40,30 +43,76 @@ void readOnEngine(sqlite3* engine, const QString& statement, const QString& boun
                             statement);
 }
 
-} // namespace
-
-TextRows ReadTexts(TDbConnect& local, const QString& statement, const QString& bound) {
-    TextRows result;
-    if (sqlite3* engine = EngineHandle(local)) {
-        readOnEngine(engine, statement, bound, result);
-        return result;
+// The text the file's engine gives a REAL: at most 15 significant digits, with a decimal
+// point or an exponent, so that 65 reads "65.0" whichever engine stored it.
+QString realText(double value) {
+    QString text = QString::number(value, 'g', 15);
+    if (qIsFinite(value) && !text.contains(QLatin1Char('.'))) {
+        const qsizetype exponent = text.indexOf(QLatin1Char('e'));
+        text.insert(exponent < 0 ? text.size() : exponent, QStringLiteral(".0"));
     }
-    const TDataPacket packet = local.Query(statement, {bound});
-    for (const QString& name : packet.fieldNames)
-        result.columns.append(name.toLower());
-    for (const QList<QVariant>& stored : packet.rows) {
+    return text;
+}
+
+QString storedText(const QVariant& value) {
+    if (value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    case QMetaType::Double:
+        return realText(value.toDouble());
+    default:
+        return value.toString();
+    }
+}
+
+// Through the driver, on the server: row by row as the driver hands them over, each value
+// turned into text at once.
+void readThroughDriver(TDbConnect& connection, const QString& statement, const QString& bound,
+                       TextRows& result) {
+    QSqlQuery query(connection.Database());
+    query.setForwardOnly(true);
+    if (!query.prepare(TranslateStatement(statement, connection.Dialect())))
+        connection.RaiseEngineError(query.lastError());
+    query.bindValue(0, bound);
+    if (!query.exec())
+        connection.RaiseEngineError(query.lastError());
+    const QSqlRecord record = query.record();
+    const int columns = record.count();
+    for (int c = 0; c < columns; ++c)
+        result.columns.append(record.fieldName(c).toLower());
+    while (query.next()) {
         QStringList row;
-        row.reserve(stored.size());
-        for (const QVariant& value : stored)
-            row.append(value.typeId() == QMetaType::QByteArray
-                           ? QString::fromUtf8(value.toByteArray())
-                           : value.toString());
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.append(storedText(query.value(c)));
         result.rows.append(row);
     }
+    if (query.lastError().isValid())
+        connection.RaiseEngineError(query.lastError());
+}
+
+} // namespace
+
+TextRows ReadTexts(TDbConnect& connection, const QString& statement, const QString& bound) {
+    TextRows result;
+    if (sqlite3* engine = EngineHandle(connection))
+        readOnEngine(engine, statement, bound, result);
+    else
+        readThroughDriver(connection, statement, bound, result);
     return result;
 }
 
 QString ApplicantIdList(const QStringList& ids) {
     return QString::fromUtf8(
         QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact));
+}
+
+QString ApplicantIdsBound(SqlDialect dialect) {
+    // The server's elements are plain text: as citext they compare as the identifiers do.
+    return dialect == SqlDialect::Postgres
+               ? QStringLiteral("select cast(value as citext) from "
+                                "jsonb_array_elements_text(cast(? as jsonb))")
+               : QStringLiteral("select value from json_each(?)");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Statements.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -23,9 +25,14 @@ struct TextRows {
     QStringList columns;
     QList<QStringList> rows;
 };
-// Runs a select with one bound text. Throws DatabaseError when it fails.
-TextRows ReadTexts(TDbConnect& local, const QString& statement, const QString& bound);
+// Runs a select with one bound text, on the file's engine itself or through the server
+// connection (forward only, values turned into text as they arrive; a REAL as the file's
+// engine writes it). Throws DatabaseError when it fails.
+TextRows ReadTexts(TDbConnect& connection, const QString& statement, const QString& bound);
 
-// The identifiers as the one JSON array bound to a statement's "f_id in (select value from
-// json_each(?))", so that the statement's length does not grow with the applicants.
+// The identifiers as the one JSON array bound to a statement's "f_id in (ApplicantIdsBound)",
+// so that the statement's length does not grow with the applicants.
 QString ApplicantIdList(const QStringList& ids);
+// The select of the identifiers in the bound JSON array, in the engine's terms; compared
+// with a stored identifier without regard to letter case on either engine.
+QString ApplicantIdsBound(SqlDialect dialect);

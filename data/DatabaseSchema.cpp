@@ -65,8 +65,9 @@ void addLocalColumns(QSqlDatabase& db) {
             present =
                 present || columns.value(1).toString().compare(column, Qt::CaseInsensitive) == 0;
         QSqlQuery add(db);
-        if (!present && !add.exec(QStringLiteral("alter table %1 add column %2")
-                                      .arg(table, localColumnDefinition(column, SqlDialect::Sqlite))))
+        if (!present &&
+            !add.exec(QStringLiteral("alter table %1 add column %2")
+                          .arg(table, localColumnDefinition(column, SqlDialect::Sqlite))))
             throw DatabaseError(add.lastError().text());
     }
 }
@@ -159,6 +160,19 @@ QStringList columnDefinitions(const QString& createTable) {
     return definitions;
 }
 
+// Runs the statements on the open connection in one transaction of its own.
+void executeInOneTransaction(TDbConnect& connection, const QStringList& statements) {
+    connection.BeginUnlessInContext();
+    try {
+        for (const QString& statement : statements)
+            connection.Execute(statement);
+        connection.CommitUnlessInContext();
+    } catch (const DatabaseError&) {
+        connection.RollbackUnlessInContext();
+        throw;
+    }
+}
+
 QSet<QString> lowerNames(const TDataPacket& packet, int column) {
     QSet<QString> names;
     for (const QList<QVariant>& row : packet.rows)
@@ -249,13 +263,13 @@ int UpgradeSchema(TDbConnect& connection) {
                 continue;
             }
             const QSet<QString> columns = lowerNames(
-                onServer ? connection.Query(
-                               QStringLiteral("select 0,column_name from information_schema.columns "
-                                              "where table_schema=current_schema() and "
-                                              "table_name=?"),
-                               {name.toLower()})
-                         : connection.Query(
-                               QStringLiteral("pragma main.table_info(%1)").arg(name)),
+                onServer
+                    ? connection.Query(
+                          QStringLiteral("select 0,column_name from information_schema.columns "
+                                         "where table_schema=current_schema() and "
+                                         "table_name=?"),
+                          {name.toLower()})
+                    : connection.Query(QStringLiteral("pragma main.table_info(%1)").arg(name)),
                 1);
             for (const QString& definition : columnDefinitions(statement)) {
                 if (!columns.contains(definition.section(QLatin1Char(' '), 0, 0).toLower()))
@@ -269,15 +283,7 @@ int UpgradeSchema(TDbConnect& connection) {
     }
     if (additions.isEmpty())
         return 0;
-    connection.BeginUnlessInContext();
-    try {
-        for (const QString& statement : std::as_const(additions))
-            connection.Execute(statement);
-        connection.CommitUnlessInContext();
-    } catch (const DatabaseError&) {
-        connection.RollbackUnlessInContext();
-        throw;
-    }
+    executeInOneTransaction(connection, additions);
     return int(additions.size());
 }
 
@@ -291,15 +297,7 @@ void CreateServerSchema(TDbConnect& connection, DatabaseContent content) {
                                                      SqlDialect::Postgres));
     if (content == DatabaseContent::WithCodeTables)
         statements << SplitStatements(CodeTablesScript());
-    connection.BeginUnlessInContext();
-    try {
-        for (const QString& statement : std::as_const(statements))
-            connection.Execute(statement);
-        connection.CommitUnlessInContext();
-    } catch (const DatabaseError&) {
-        connection.RollbackUnlessInContext();
-        throw;
-    }
+    executeInOneTransaction(connection, statements);
 }
 
 namespace {

@@ -31,9 +31,9 @@ void CreateDatabaseFromTemplate(const QString& templateFile, const QString& path
 
 // Columns of the local database that the submission file does not have: values only the
 // printed forms need (籍贯, 婚否 and 户籍 of the evaluation form); and the table of save
-// versions (t_saveversion) that keeps workstations from overwriting each other's saves. A local database made by
-// CreateDatabaseFile with the code tables has them; AddLocalColumns adds those an older
-// local database lacks and leaves the others as they are. Raises DatabaseError.
+// versions (t_saveversion) that keeps workstations from overwriting each other's saves. A local
+// database made by CreateDatabaseFile with the code tables has them; AddLocalColumns adds those an
+// older local database lacks and leaves the others as they are. Raises DatabaseError.
 void AddLocalColumns(const QString& path);
 
 // Brings a database made by an earlier version of the program up to the schema script: the

@@ -8,8 +8,8 @@ struct sqlite3;
 // engine looks at the operation's progress every few thousand of its steps and ends the
 // statement with an error once the user has cancelled (the operation then rolls back).
 // The window stays painted and the cancel button answers during a long statement. Without
-// an engine handle (another driver) statements run to their end and the cancel is seen
-// between them.
+// an engine handle (the office server, or a driver with an engine of its own) statements run
+// to their end and the cancel is seen between them.
 class EngineProgress {
 public:
     EngineProgress(TDbConnect& connection, OperationProgress& progress);

@@ -550,10 +550,10 @@ QMap<QString, TableRead> tableReads(const QString& year) {
 }
 
 // The select of one table for the applicants listed in the JSON array bound to its "?".
-QString readStatement(const QString& table, const TableRead& read) {
-    return QStringLiteral("select f_id,%1 from %2 where f_id in (select value from json_each(?))"
-                          "%3 order by f_id%4")
-        .arg(read.columns.join(u','), table, read.condition, read.order);
+QString readStatement(const QString& table, const TableRead& read, SqlDialect dialect) {
+    return QStringLiteral("select f_id,%1 from %2 where f_id in (%3)%4 order by f_id%5")
+        .arg(read.columns.join(u','), table, ApplicantIdsBound(dialect), read.condition,
+             read.order);
 }
 
 // Where each read of a form's stored values lies in the tables the report has read.
@@ -691,7 +691,8 @@ QList<ApplicantReport> CheckApplicants(TDbConnect& local, const QStringList& ids
         QHash<QString, TableRows> tables;
         for (auto read = reads.cbegin(); read != reads.cend(); ++read) {
             tables.insert(read.key(),
-                          TableRows(ReadTexts(local, readStatement(read.key(), *read), chosen)));
+                          TableRows(ReadTexts(
+                              local, readStatement(read.key(), *read, local.Dialect()), chosen)));
             progress.step(++done, reading);
         }
         const FormValues forms{FormRows(EvaluationForm::StoredReads(), tables),
@@ -726,7 +727,7 @@ QStringList TableStatements(const QString& year) {
     const QMap<QString, TableRead> reads = tableReads(year);
     QStringList statements;
     for (auto read = reads.cbegin(); read != reads.cend(); ++read)
-        statements.append(readStatement(read.key(), *read));
+        statements.append(readStatement(read.key(), *read, SqlDialect::Sqlite));
     return statements;
 }
 

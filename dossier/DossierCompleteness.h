@@ -47,18 +47,21 @@ struct ApplicantReport {
 };
 
 // The reports of the applicants with these identifiers, in the same order, read through an
-// open connection to the local database: each table is read once for all of them. An
+// open connection to the program's database (the local file or the office's server): each
+// table is read once for all of them. An
 // identifier without a dossier row is reported as missing its basic data. The user sees the
-// progress and may cancel it, which raises OperationCancelled. Throws DatabaseError when a
+// progress and may cancel it, which raises OperationCancelled (on the server between one
+// table's read and the next). Throws DatabaseError when a
 // read fails.
 QList<ApplicantReport> CheckApplicants(TDbConnect& local, const QStringList& ids,
                                        const QString& year);
 
-// The same on a connection of its own to the local database (only read from).
+// The same on a connection of its own to the program's database (only read from).
 QList<ApplicantReport> CheckApplicants(const QStringList& ids, const QString& year);
 
-// The selects the check reads its tables with, one per table, each with one "?" for the
-// applicants' identifiers as a JSON array; the benchmark runs them with the sqlite3 tool.
+// The selects the check reads its tables with in the file engine's terms, one per table, each
+// with one "?" for the applicants' identifiers as a JSON array; the benchmark runs them with
+// the sqlite3 tool.
 QStringList TableStatements(const QString& year);
 
 } // namespace DossierCompleteness

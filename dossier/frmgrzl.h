@@ -1,8 +1,8 @@
 #pragma once
 
-#include "SaveVersions.h"
 #include "DossierCompleteness.h"
 #include "RecordSetCustom.h"
+#include "SaveVersions.h"
 
 #include <QDialog>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SaveVersions.h"
 #include "EvaluationSheets.h"
+#include "SaveVersions.h"
 #include "WordTemplate.h"
 
 #include <QDialog>

@@ -3,6 +3,7 @@
 #include "AdoDbCustom.h"
 #include "DatabaseError.h"
 #include "EngineProgress.h"
+#include "ExportStaging.h"
 #include "FieldFunctions.h"
 #include "Helpers.h"
 #include "OperationProgress.h"
@@ -21,6 +22,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace SubmissionExport {
@@ -242,11 +244,13 @@ void reportCancel() {
 
 // Readies the connection for the copy: the program's functions for converting values, the
 // temporary table in memory, and a small page cache for the local database, whose pages
-// the copy reads once each (the file being built keeps the engine's usual cache).
-void prepareForCopy(TDbConnect& local) {
+// the copy reads once each (the file being built keeps the engine's usual cache). A staging
+// database is written before it is read and keeps the usual cache as well.
+void prepareForCopy(TDbConnect& local, bool staged) {
     RegisterFieldFunctions(local);
     local.Execute(QStringLiteral("pragma temp_store=memory"));
-    local.Execute(QStringLiteral("pragma main.cache_size=-500"));
+    if (!staged)
+        local.Execute(QStringLiteral("pragma main.cache_size=-500"));
 }
 
 // The chosen applicants are kept in a table of the connection's temporary database, so that
@@ -390,15 +394,23 @@ bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
     OperationProgress progress(Caption, 1 + CopyLists().size());
     const QString stepText = QStringLiteral("正在导出%1人的资料……").arg(ids.size());
     try {
+        TDbConnect database;
+        OpenLocalDatabase(database);
+        // On the office's server the export reads a local staging copy of the chosen
+        // applicants' rows, made table by table as the copy goes on.
+        std::optional<ExportStaging> staging;
+        if (database.OnServer())
+            staging.emplace(database, ids, progress);
         // The local database is the connection's main database and is only read: every
         // statement that writes names the attached file.
-        TDbConnect local;
-        OpenLocalDatabase(local);
+        TDbConnect& local = staging ? staging->connection() : database;
         const EngineProgress cancelInStatements(local, progress);
         progress.step(0, stepText);
-        prepareForCopy(local);
+        prepareForCopy(local, staging.has_value());
         local.BeginUnlessInContext();
         const QString condition = storeChosen(local, ids);
+        if (staging)
+            staging->copy(CopyLists().constFirst()); // the applicants' table, for the check
         local.CommitUnlessInContext();
         if (const QStringList names = lackingValidity(local, condition); !names.isEmpty()) {
             AskBox(ValidityRefusal(names), Caption, BoxFlags::Ok);
@@ -408,15 +420,13 @@ bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
         local.BeginUnlessInContext();
         qint64 copied = 0;
         qint64 done = 1;
-        for (const CopyTable& table : CopyLists()) {
+        for (CopyTable table : CopyLists()) {
             progress.step(done++, stepText);
-            if (photographs == Photographs::Carried && table.name == PhotoTable) {
-                CopyTable withPhotographs = table;
-                withPhotographs.columns.append({PhotoColumn, CopyMode::Value});
-                copied += copyTable(local, withPhotographs, condition);
-            } else {
-                copied += copyTable(local, table, condition);
-            }
+            if (photographs == Photographs::Carried && table.name == PhotoTable)
+                table.columns.append({PhotoColumn, CopyMode::Value});
+            if (staging)
+                staging->copy(table);
+            copied += copyTable(local, table, condition);
         }
         if (copied > 0)
             markVersion(local);

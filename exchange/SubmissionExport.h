@@ -96,7 +96,8 @@ bool CheckSubmissionFolder(const QString& chosenFolder);
 // applicant without the end of the examination's validity, and reports failures, all
 // through AskBox; the success message is the caller's. True when the file is in place.
 // With Photographs::Carried the file also holds the applicants' photographs; otherwise it is
-// exactly the file handed to the evaluating authority.
+// exactly the file handed to the evaluating authority. On the office's server the rows are
+// read through a local staging copy (ExportStaging), and the file is the same.
 bool ExportSubmission(const QStringList& ids, const QString& firstLineText,
                       const QString& chosenFolder, Photographs photographs = Photographs::Left);
 

@@ -13,8 +13,8 @@ enum class TDbKind : quint8 { Access = 0, SqlServer = 1, Oracle = 2, PostgreSQL 
 
 struct Tsysteminfo {
     TDbKind DbKind = TDbKind::Access;
-    QString Server;     // servers: host name or address
-    QString Port;       // PostgreSQL: the server's port; empty gives the standard 5432
+    QString Server; // servers: host name or address
+    QString Port;   // PostgreSQL: the server's port; empty gives the standard 5432
     QString DbUser;
     QString DbPassword; // held in memory only; PostgreSQL's comes from the password store
     QString DbPath;     // Access: full path of the database file; servers: database name

@@ -413,7 +413,8 @@ bool Tfrm_cointrod::SaveIntroduction() {
     for (const UnitColleagues::Colleague& colleague : colleaguesToShare(values)) {
         QStringList theirs = values;
         theirs[NatureValue] = colleague.unitNature;
-        shared.append({colleague.id, rowStatement(colleague.id, colleague.hasIntroduction, theirs)});
+        shared.append(
+            {colleague.id, rowStatement(colleague.id, colleague.hasIntroduction, theirs)});
     }
 
     std::optional<BusyCursor> busy(std::in_place);

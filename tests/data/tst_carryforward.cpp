@@ -1,6 +1,6 @@
-// Carrying an applicant forward into another year, against a real database file: every
-// column of every applicant table filled, the copy compared column by column with the
-// rules, the old year untouched, and refusals and failures writing nothing.
+// Carrying an applicant forward into another year, against a real database (the file or the
+// office's server): every column of every applicant table filled, the copy compared column by
+// column with the rules, the old year untouched, and refusals and failures writing nothing.
 
 #include "AdmissionRules.h"
 #include "AdoDbCustom.h"
@@ -11,6 +11,7 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QTest>
 #include <memory>
@@ -28,11 +29,31 @@ struct TableColumn {
     QString type;
 };
 
+// The table's columns in their order, each with the file engine's name of its type.
 QList<TableColumn> schemaColumns(DirectDatabase& db, const QString& table) {
     QList<TableColumn> columns;
-    for (const QVariantList& row : db.rows(u"pragma table_info("_s + table + u")"_s))
-        columns.append({row.at(1).toString(), row.at(2).toString()});
+    if (!db.onServer()) {
+        for (const QVariantList& row : db.rows(u"pragma table_info("_s + table + u")"_s))
+            columns.append({row.at(1).toString(), row.at(2).toString()});
+        return columns;
+    }
+    static const QHash<QString, QString> fileTypes = {
+        {u"bigint"_s, u"INTEGER"_s}, {u"double precision"_s, u"REAL"_s}, {u"bytea"_s, u"BLOB"_s}};
+    for (const QVariantList& row :
+         db.rows(u"select column_name,data_type from information_schema.columns where "
+                 u"table_schema='public' and table_name=? order by ordinal_position"_s,
+                 {table}))
+        columns.append({row.at(0).toString(), fileTypes.value(row.at(1).toString(), u"TEXT"_s)});
     return columns;
+}
+
+// An order of an applicant table's rows that both engines keep: the applicant, then the
+// number where the table has one (the tests give each applicant's rows distinct numbers).
+QString rowOrder(const CarriedTable& table) {
+    const bool numbered =
+        std::any_of(table.columns.cbegin(), table.columns.cend(),
+                    [](const CarriedColumn& column) { return column.name == u"f_index"_s; });
+    return numbered ? u" order by f_id,f_index"_s : u" order by f_id"_s;
 }
 
 // A value of the column's own storage type that differs per column and row; binary columns
@@ -85,7 +106,7 @@ QList<QVariantList> snapshot(DirectDatabase& db) {
     QList<QVariantList> all;
     for (const CarriedTable& table : CarryRules()) {
         for (const QVariantList& row :
-             db.rows(u"select * from "_s + table.name + u" order by rowid"_s)) {
+             db.rows(u"select * from "_s + table.name + rowOrder(table))) {
             QVariantList tagged{table.name};
             tagged.append(row);
             all.append(tagged);
@@ -128,6 +149,7 @@ private Q_SLOTS:
     void examinationValidityByTheRules_data();
     void examinationValidityByTheRules();
     void severalApplicantsNumberedInTurn();
+    void rowsOfOneNumberStayInOrder();
     void cancelWritesNothing_data();
     void cancelWritesNothing();
 
@@ -142,6 +164,7 @@ void TestCarryForward::init() {
 
 void TestCarryForward::cleanup() {
     env_.reset();
+    TDbConnect::CloseIdleConnections();
     QVERIFY(QSqlDatabase::connectionNames().isEmpty());
 }
 
@@ -176,7 +199,7 @@ void TestCarryForward::copiesEveryRowByTheRules() {
     QCOMPARE(newId.size(), 32);
 
     for (const CarriedTable& table : CarryRules()) {
-        const QString order = u" order by rowid"_s;
+        const QString order = rowOrder(table);
         const QList<QVariantList> oldRows =
             db.rows(u"select * from "_s + table.name + u" where f_id=?"_s + order, {OldId});
         const QList<QVariantList> newRows =
@@ -242,28 +265,47 @@ void TestCarryForward::applicantAlreadyInTargetYearIsLeftAlone() {
 }
 
 void TestCarryForward::failureWritesNothing_data() {
-    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<bool>("locked");
     // The last table's copy fails after fourteen tables were written.
-    QTest::newRow("last table refuses") << u"create trigger refuse before insert on t_study "
-                                           u"begin select raise(abort, 'refused'); end"_s;
-    QTest::newRow("database locked") << u"begin immediate"_s;
+    QTest::newRow("last table refuses") << false;
+    // Another workstation holds the last table (the file: the whole database).
+    QTest::newRow("database locked") << true;
 }
 
 void TestCarryForward::failureWritesNothing() {
-    QFETCH(QString, obstacle);
+    QFETCH(bool, locked);
     const std::chrono::milliseconds savedTimeout = TDbConnect::CommandTimeout();
     TDbConnect::SetCommandTimeout(std::chrono::milliseconds(100));
+    // Server connections kept for taking up again wait as long as when they were opened.
+    TDbConnect::CloseIdleConnections();
     {
         DirectDatabase db;
         fillApplicant(db, OldId, u"2026"_s, u"35010219800101123X"_s);
         DirectDatabase other;
-        QVERIFY(other.exec(obstacle));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, carry({OldId}));
-        if (obstacle.startsWith(u"begin"_s))
+        if (!locked)
+            QVERIFY(CreateRefusingTrigger(other, u"refuse"_s, u"before insert on t_study"_s,
+                                          u"refused"_s));
+        else if (other.onServer())
+            QVERIFY(other.exec(u"begin"_s) &&
+                    other.exec(u"lock table t_study in exclusive mode"_s));
+        else
+            QVERIFY(other.exec(u"begin immediate"_s));
+        const DatabaseError error = [] {
+            try {
+                carry({OldId});
+            } catch (const DatabaseError& failure) {
+                return failure;
+            }
+            return DatabaseError(QString());
+        }();
+        QVERIFY(!error.message().isEmpty());
+        QCOMPARE(error.kind() == DatabaseError::Kind::Locked, locked);
+        if (locked)
             QVERIFY(other.exec(u"rollback"_s));
         QCOMPARE(rowsOfYear(db, u"2027"_s), 0);
     }
     TDbConnect::SetCommandTimeout(savedTimeout);
+    TDbConnect::CloseIdleConnections();
 }
 
 void TestCarryForward::examinationValidityByTheRules_data() {
@@ -338,9 +380,28 @@ void TestCarryForward::severalApplicantsNumberedInTurn() {
                 expected.append({newId, first + expected.size()});
         }
         QCOMPARE(db.rows(u"select f_id,f_index from "_s + table.name +
-                         u" where f_year='2027' order by rowid"_s),
+                         u" where f_year='2027' order by f_index"_s),
                  expected);
     }
+}
+
+// Two rows of one applicant under one number (as an old import may leave them) get their
+// new numbers in a fixed order, not in the order the engine happens to hold them: a row
+// written to since moves elsewhere on the server.
+void TestCarryForward::rowsOfOneNumberStayInOrder() {
+    DirectDatabase db;
+    QVERIFY(db.exec(u"insert into t_grzl(f_id,f_year,f_cardid) values(?,'2026','1')"_s, {OldId}));
+    for (const QString& work : {u"A 审计"_s, u"B 核算"_s})
+        QVERIFY(
+            db.exec(u"insert into t_bursar(f_id,f_year,f_index,f_bursar) values(?,'2026',3,?)"_s,
+                    {OldId, work}));
+    QVERIFY(db.exec(u"update t_bursar set F_workzw='会计' where f_bursar='A 审计'"_s));
+    const Outcome outcome = carry({OldId});
+    QCOMPARE(outcome.copied.size(), 1);
+    const QList<QVariantList> expected{{u"A 审计"_s, 6}, {u"B 核算"_s, 7}};
+    QCOMPARE(db.rows(u"select f_bursar,f_index from t_bursar where f_id=? order by f_index"_s,
+                     {outcome.copied.first().second}),
+             expected);
 }
 
 void TestCarryForward::cancelWritesNothing_data() {

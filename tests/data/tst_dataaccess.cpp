@@ -856,8 +856,9 @@ void TestDataAccess::recordDataBlobRoundTrip() {
         data.ApplyBatch();
     }
     QCOMPARE(direct.count(u"t_kjal"_s), 1);
-    QCOMPARE(direct.value(TestOnServer() ? u"select pg_typeof(f_content)::text from t_kjal"_s
-                                         : u"select typeof(f_content) from t_kjal"_s)
+    QCOMPARE(direct
+                 .value(TestOnServer() ? u"select pg_typeof(f_content)::text from t_kjal"_s
+                                       : u"select typeof(f_content) from t_kjal"_s)
                  .toString(),
              TestOnServer() ? u"bytea"_s : u"blob"_s);
     QCOMPARE(direct.value(u"select f_content from t_kjal"_s).toByteArray(), content);

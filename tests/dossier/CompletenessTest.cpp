@@ -84,6 +84,28 @@ void storeCompleteApplicant(DirectDatabase& db, const QString& id) {
                     key));
 }
 
+// Expressions the two engines write differently, for the statements that spoil a dossier.
+QString blobOf(const QString& literal) {
+    return TestOnServer() ? QStringLiteral("convert_to(%1,'UTF8')").arg(literal)
+                          : QStringLiteral("cast(%1 as blob)").arg(literal);
+}
+QString emptyBlob() {
+    return TestOnServer() ? QStringLiteral("''::bytea") : QStringLiteral("x''");
+}
+QString repeated(const QString& literal, int times) {
+    return TestOnServer() ? QStringLiteral("repeat(%1,%2)").arg(literal).arg(times)
+                          : QStringLiteral("printf('%.%2c',%1)").arg(literal).arg(times);
+}
+// The numbers 1 to last as rows with one column "value".
+QString numbersUpTo(int last) {
+    if (TestOnServer())
+        return QStringLiteral("generate_series(1,%1) value").arg(last);
+    QStringList numbers;
+    for (int n = 1; n <= last; ++n)
+        numbers << QString::number(n);
+    return QStringLiteral("json_each('[%1]')").arg(numbers.join(u','));
+}
+
 QStringList lines(const ApplicantReport& report) {
     QStringList result;
     for (const Item& item : report.missing)
@@ -119,9 +141,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("window");
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("control");
-        const auto row = [](const char* name, const char* spoil, QStringList expected,
+        const auto row = [](const char* name, QAnyStringView spoil, QStringList expected,
                             Window window, int page = 0, const char* control = "") {
-            QTest::newRow(name) << QString::fromUtf8(spoil) << expected << int(window) << page
+            QTest::newRow(name) << spoil.toString() << expected << int(window) << page
                                 << QString::fromLatin1(control);
         };
         const auto one = [](const char* page, const char* text) {
@@ -145,7 +167,8 @@ private Q_SLOTS:
             0, "edtKSHGZH");
         // The editor stores an emptied text as a document with no visible text.
         row("recommendation",
-            "update t_grzl set f_commend=cast('<html><body><p></p></body></html>' as blob)",
+            QStringLiteral("update t_grzl set f_commend=") +
+                blobOf(QStringLiteral("'<html><body><p></p></body></html>'")),
             one("推荐意见表", "推荐意见未填"), Window::Recommendation);
         row("case title", "update t_kjal set f_title=''", one("会计案例", "会计案例标题未填"),
             Window::Dossier, 0, "edt_Kjal");
@@ -173,12 +196,15 @@ private Q_SLOTS:
              QStringLiteral("个人评审表·考试成绩|没有考试成绩")},
             Window::Evaluation, 1);
         row("rows beyond the table",
-            "insert into t_study(f_id,f_year,f_index,f_sdate,f_nr,f_dd,f_zmr) select f_id,f_year,"
-            "f_index+value,f_sdate,f_nr,f_dd,f_zmr from t_study, json_each('[1,2,3,4,5,6,7,8,9,"
-            "10,11,12,13,14,15,16,17,18]')",
+            QStringLiteral(
+                "insert into t_study(f_id,f_year,f_index,f_sdate,f_nr,f_dd,f_zmr) "
+                "select f_id,f_year,f_index+value,f_sdate,f_nr,f_dd,f_zmr from t_study, ") +
+                numbersUpTo(18),
             one("个人评审表·学习培训经历", "学习培训经历第19行：表中只有18行，印不下"),
             Window::Evaluation, 1);
-        row("text too long for its cell", "update t_cointrod set f_cointrod=printf('%.3000c','字')",
+        row("text too long for its cell",
+            QStringLiteral("update t_cointrod set f_cointrod=") +
+                repeated(QStringLiteral("'字'"), 3000),
             one("单位简介", "单位简介：文字需要69行，超出表格一页能印的40行"), Window::UnitIntro, 0,
             "rdtoffice");
         // Without any row the summary's and the evaluation table's work history both lack it.
@@ -192,7 +218,7 @@ private Q_SLOTS:
             one("个人情况表·近5年度考核情况", "近5年度考核情况第2、5项未填"), Window::Summary, 6);
         row("page 0 boxes", "update t_grzlother set f_stzk='', f_mz=''",
             one("个人评审表·基本情况", "基本情况的民族、身体状况未填"), Window::Evaluation, 0);
-        row("photograph", "update t_grzlother set f_img=x''",
+        row("photograph", QStringLiteral("update t_grzlother set f_img=") + emptyBlob(),
             one("个人评审表·基本情况", "没有照片"), Window::Evaluation, 0);
         row("study", "delete from t_study", one("个人评审表·学习培训经历", "没有学习培训经历"),
             Window::Evaluation, 1);

@@ -6,8 +6,8 @@
 #include "ModalDriver.h"
 #include "PopupEdit.h"
 #include "Prompter.h"
-#include "SystemInfo.h"
 #include "RefusedWrites.h"
+#include "SystemInfo.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "WorkWindows.h"
@@ -428,7 +428,8 @@ void DossierTest::failingPartStoresNothing_data() {
     QTest::newRow("new, companion row") << "before insert on t_grzlother" << QString() << false;
     QTest::newRow("new, case title") << "before insert on t_kjal" << QString() << false;
     QTest::newRow("new, education") << "before insert on t_edu" << QString() << false;
-    QTest::newRow("new, articles") << "before insert on t_art" << "new.f_bj='2'" << false;
+    QTest::newRow("new, articles") << "before insert on t_art"
+                                   << "new.f_bj='2'" << false;
     QTest::newRow("stored, case title") << "before update on t_kjal" << QString() << true;
     QTest::newRow("stored, education") << "before delete on t_edu" << QString() << true;
     QTest::newRow("stored, works") << "before update on t_art" << QString() << true;
@@ -505,9 +506,10 @@ void DossierTest::lockedDatabaseReportedOnce() {
     // The server lets others read what a workstation holds for writing: there only the save
     // meets the lock.
     const QStringList readRefused = TestOnServer() ? QStringList() : QStringList({locked});
-    QVERIFY(DirectDatabase().exec(QStringLiteral("insert into t_edu(f_id,f_index,f_year,f_eduschool,"
-                                                 "f_specialty) values(?,3,?,'厦门大学','会计专业')"),
-                                  {hexId(1), Year}));
+    QVERIFY(
+        DirectDatabase().exec(QStringLiteral("insert into t_edu(f_id,f_index,f_year,f_eduschool,"
+                                             "f_specialty) values(?,3,?,'厦门大学','会计专业')"),
+                              {hexId(1), Year}));
     {
         std::optional<DirectDatabase> file;
         std::optional<RefusedWrite> server;
@@ -520,9 +522,10 @@ void DossierTest::lockedDatabaseReportedOnce() {
         Tfrm_grzl window;
         QCOMPARE(fixture.env.prompter.texts(), readRefused);
         QVERIFY(!window.SaveDossier(window.saveMode()));
-        QCOMPARE(fixture.env.prompter.texts(),
-                 readRefused +
-                     QStringList({QStringLiteral("保存失败，本次的内容都没有保存。原因：") + locked}));
+        QCOMPARE(
+            fixture.env.prompter.texts(),
+            readRefused +
+                QStringList({QStringLiteral("保存失败，本次的内容都没有保存。原因：") + locked}));
         if (file)
             QVERIFY(file->exec(QStringLiteral("rollback")));
     }
@@ -569,9 +572,10 @@ void DossierTest::lostConnectionKeepsTheDossier() {
 void DossierTest::secondWorkstationsSaveRefused() {
     Fixture fixture;
     storeApplicant(1, QStringLiteral("张三"), QStringLiteral("350102198001011233"));
-    QVERIFY(DirectDatabase().exec(QStringLiteral("insert into t_edu(f_id,f_index,f_year,f_eduschool,"
-                                                 "f_specialty) values(?,3,?,'厦门大学','会计专业')"),
-                                  {hexId(1), Year}));
+    QVERIFY(
+        DirectDatabase().exec(QStringLiteral("insert into t_edu(f_id,f_index,f_year,f_eduschool,"
+                                             "f_specialty) values(?,3,?,'厦门大学','会计专业')"),
+                              {hexId(1), Year}));
     Tfrm_grzl first;
     Tfrm_grzl second;
     find<QLineEdit>(first, "edtname")->setText(QStringLiteral("张三丰"));
@@ -1188,13 +1192,15 @@ void DossierTest::deleteWorksRowAtOnce() {
     QCOMPARE(db.value(QStringLiteral("select count(*) from t_art where f_bj='2'")).toInt(), 2);
     articles->setCurrentCell(0, Works::Title);
     // A delete the database refuses keeps the row and says why.
-    QVERIFY(CreateRefusingTrigger(db, QStringLiteral("keep"), QStringLiteral("before delete on t_art"),
+    QVERIFY(CreateRefusingTrigger(db, QStringLiteral("keep"),
+                                  QStringLiteral("before delete on t_art"),
                                   QStringLiteral("作品不能删除")));
     find<QPushButton>(window, "wzDel")->click();
     QCOMPARE(articles->rowCount(), 2);
     QCOMPARE(fixture.env.prompter.texts(),
              QStringList{QStringLiteral("这一行没有删除：作品不能删除")});
-    QVERIFY(DropRefusingTrigger(db, QStringLiteral("keep"), QStringLiteral("before delete on t_art")));
+    QVERIFY(
+        DropRefusingTrigger(db, QStringLiteral("keep"), QStringLiteral("before delete on t_art")));
     find<QPushButton>(window, "wzDel")->click();
     QCOMPARE(articles->rowCount(), 1);
     QCOMPARE(db.rows(QStringLiteral("select f_subject from t_art where f_bj='2'")),

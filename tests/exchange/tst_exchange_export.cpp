@@ -7,6 +7,7 @@
 #include "ApplicantCarryForward.h"
 #include "DossierCompleteness.h"
 #include "ExportFixture.h"
+#include "OperationProgress.h"
 #include "SubmissionExport.h"
 #include "SystemInfo.h"
 #include "TestDatabase.h"
@@ -14,8 +15,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using SubmissionExport::CopyLists;
@@ -47,17 +51,75 @@ QStringList columnNames(const SubmissionExport::CopyTable& table) {
     return names;
 }
 
+// A value as the file gives it back: the server's driver reads positive whole numbers as
+// unsigned, the file's as signed.
+QVariant asInFile(const QVariant& value) {
+    return value.typeId() == QMetaType::ULongLong && !value.isNull() ? QVariant(value.toLongLong())
+                                                                     : value;
+}
+
+// The file's name for the storage type of a value read from either engine.
+QString storageType(const QVariant& value) {
+    if (value.isNull())
+        return u"null"_s;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return u"text"_s;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return u"integer"_s;
+    case QMetaType::Double:
+        return u"real"_s;
+    case QMetaType::QByteArray:
+        return u"blob"_s;
+    }
+    return QString::fromLatin1(value.typeName());
+}
+
 bool startsWithFailure(const ScriptedPrompter& prompter) {
     return prompter.messages.size() == 1 &&
            prompter.messages.first().text.startsWith(u"数据导出失败!"_s) &&
            prompter.messages.first().caption == Caption;
 }
 
+// A progress window that lets something happen once the operation has reported a number of
+// steps: another workstation's change in the middle of an export.
+class ProgressWithChange : public ProgressView {
+public:
+    ProgressWithChange(std::unique_ptr<ProgressView> shown, int atStep,
+                       std::function<void()> change)
+        : shown_(std::move(shown)), atStep_(atStep), change_(std::move(change)) {}
+    void setStep(qint64 done, qint64 total, const QString& text) override {
+        shown_->setStep(done, total, text);
+        if (++steps_ == atStep_)
+            change_();
+    }
+    bool cancelRequested() override { return shown_->cancelRequested(); }
+
+private:
+    std::unique_ptr<ProgressView> shown_;
+    int atStep_;
+    std::function<void()> change_;
+    int steps_ = 0;
+};
+
+class PrompterWithChange : public ScriptedPrompter {
+public:
+    int atStep = -1;
+    std::function<void()> change;
+    std::unique_ptr<ProgressView> progress(const QString& caption) override {
+        return std::make_unique<ProgressWithChange>(ScriptedPrompter::progress(caption), atStep,
+                                                    change);
+    }
+};
+
 } // namespace
 
 class ExportTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
     void copyListsMatchTemplate_data();
     void copyListsMatchTemplate();
     void copyModes();
@@ -83,7 +145,26 @@ private Q_SLOTS:
     void readOnlyTemplate();
     void stalePartFilesRemoved();
     void moreApplicantsThanTermsInOneExpression();
+    void serverReadInOneSnapshot();
+
+private:
+    // The temporary folder of the program under test, where an export from the server keeps
+    // its staging database.
+    QTemporaryDir temporaryFolder_;
 };
+
+void ExportTest::initTestCase() {
+    QVERIFY(temporaryFolder_.isValid());
+    qputenv("TMPDIR", QFile::encodeName(temporaryFolder_.path()));
+    QCOMPARE(QDir::tempPath(), temporaryFolder_.path());
+}
+
+// Whatever the export's end (written, refused, failed, cancelled), its staging database is gone.
+void ExportTest::cleanup() {
+    const QStringList left =
+        QDir(temporaryFolder_.path()).entryList({u"ledgerev-export-*"_s}, QDir::AllEntries);
+    QVERIFY2(left.isEmpty(), qPrintable(left.join(u", "_s)));
+}
 
 void ExportTest::copyListsMatchTemplate_data() {
     QTest::addColumn<QString>("table");
@@ -300,9 +381,10 @@ void ExportTest::everyColumnOfEveryYear() {
         for (qsizetype r = 0; r < expected.size(); ++r) {
             for (qsizetype c = 0; c < names.size(); ++c) {
                 const QString where = u"%1.%2 row %3"_s.arg(table.name, names.at(c)).arg(r);
-                QVERIFY2(!expected[r][c].isNull(), qPrintable(where));
-                QVERIFY2(copied[r][c].typeId() == expected[r][c].typeId(), qPrintable(where));
-                QVERIFY2(copied[r][c] == expected[r][c], qPrintable(where));
+                const QVariant stored = asInFile(expected[r][c]);
+                QVERIFY2(!stored.isNull(), qPrintable(where));
+                QVERIFY2(copied[r][c].typeId() == stored.typeId(), qPrintable(where));
+                QVERIFY2(copied[r][c] == stored, qPrintable(where));
             }
         }
     }
@@ -320,9 +402,11 @@ QByteArray fileHash(const QString& path) {
 }
 
 // Every table of a full data set, with nulls and with values the engine alone would convert
-// otherwise than the export reads them: each column of the file holds what the local row
+// otherwise than the export reads them: each column of the file holds what the stored row
 // holds, value for value and storage type for storage type, except the cells the copy
-// modes convert, which hold the converted value. The local database stays untouched.
+// modes convert, which hold the converted value. The local database stays untouched. On the
+// server, whose columns hold only values of their own type, the file is the one a local
+// database with the same values gives.
 void ExportTest::fullDataSetValueAndType() {
     ExportFixture fixture;
     const QStringList ticked = {id(1), id(2)};
@@ -330,46 +414,63 @@ void ExportTest::fullDataSetValueAndType() {
         fixture.addDossier(applicant, u"2005"_s, u"王五"_s);
     {
         DirectDatabase local;
-        // Applicant 1: a number in each rich-text column and amounts stored as text or bytes.
-        QVERIFY(local.exec(u"update t_grzl set f_commend=0.1+0.2, F_other=null where f_id=?"_s,
-                           {id(1)}));
-        QVERIFY(local.exec(u"update t_art set f_art=42 where f_id=?"_s, {id(1)}));
+        // Applicant 1: a real in a column copied as text, and nulls.
+        QVERIFY(local.exec(u"update t_grzl set F_other=null where f_id=?"_s, {id(1)}));
         QVERIFY(local.exec(u"update t_kjal set f_content=null where f_id=?"_s, {id(1)}));
-        QVERIFY(local.exec(u"update t_grzlother set f_bzgz=0.1+0.2 where f_id=?"_s, {id(1)}));
-        QVERIFY(local.exec(u"update t_cointrod set f_assettotal='', f_onlyasset=?, "
-                           "f_gaintotal=cast('42.5' as blob), f_taxtotal=null, "
-                           "f_personnum=null where f_id=?"_s,
-                           {u"\u30007"_s, id(1)}));
+        QVERIFY(local.exec(u"update t_grzlother set f_bzgz=? where f_id=?"_s, {0.1 + 0.2, id(1)}));
+        QVERIFY(local.exec(u"update t_cointrod set f_taxtotal=null, f_personnum=null "
+                           "where f_id=?"_s,
+                           {id(1)}));
         // Applicant 2: nulls in every mode.
         QVERIFY(local.exec(u"update t_grzl set f_yhh=null, f_commend=null, f_name=null "
                            "where f_id=?"_s,
                            {id(2)}));
         QVERIFY(local.exec(u"update t_ksdb set f_kscj=null, f_index=null where f_id=?"_s, {id(2)}));
+        // Only the file's columns hold values of another type: a number in each rich-text
+        // column and amounts stored as text or bytes.
+        if (!local.onServer()) {
+            QVERIFY(local.exec(u"update t_grzl set f_commend=0.1+0.2 where f_id=?"_s, {id(1)}));
+            QVERIFY(local.exec(u"update t_art set f_art=42 where f_id=?"_s, {id(1)}));
+            QVERIFY(local.exec(u"update t_cointrod set f_assettotal='', f_onlyasset=?, "
+                               "f_gaintotal=cast('42.5' as blob) where f_id=?"_s,
+                               {u"\u30007"_s, id(1)}));
+        }
     }
     // table, column, applicant: the value the copy mode makes of the stored one.
-    const QMap<QString, QVariant> converted = {{u"t_grzl.f_commend.1"_s, u"0.30000000000000004"_s},
-                                               {u"t_art.f_art.1"_s, u"42"_s},
-                                               {u"t_grzlother.f_bzgz.1"_s, 0.30000000000000004},
-                                               {u"t_cointrod.f_assettotal.1"_s, 0.0},
-                                               {u"t_cointrod.f_onlyasset.1"_s, 7.0},
-                                               {u"t_cointrod.f_gaintotal.1"_s, 42.5}};
-    const QByteArray localBefore = fileHash(SystemInfo.DbPath);
+    QMap<QString, QVariant> converted = {{u"t_grzlother.f_bzgz.1"_s, 0.30000000000000004}};
+    if (!TestOnServer()) {
+        converted.insert({{u"t_grzl.f_commend.1"_s, u"0.30000000000000004"_s},
+                          {u"t_art.f_art.1"_s, u"42"_s},
+                          {u"t_cointrod.f_assettotal.1"_s, 0.0},
+                          {u"t_cointrod.f_onlyasset.1"_s, 7.0},
+                          {u"t_cointrod.f_gaintotal.1"_s, 42.5}});
+    }
+    const QByteArray localBefore = TestOnServer() ? QByteArray() : fileHash(SystemInfo.DbPath);
 
     QVERIFY(ExportSubmission(ticked, u"王五(x)"_s, fixture.chosenFolder()));
     QVERIFY(fixture.env.prompter.messages.isEmpty());
 
-    QCOMPARE(fileHash(SystemInfo.DbPath), localBefore);
+    if (!TestOnServer())
+        QCOMPARE(fileHash(SystemInfo.DbPath), localBefore);
     DirectDatabase local;
     DirectDatabase out(fixture.submissionFolder() + u"/王五等2人.mdb"_s);
     int convertedSeen = 0;
     for (const auto& table : CopyLists()) {
-        QStringList selected;
-        for (const auto& column : table.columns)
-            selected << column.name << u"typeof(%1)"_s.arg(column.name);
-        const QString select = u"select f_id, %1 from %2"_s.arg(selected.join(u','), table.name);
-        const QList<QVariantList> expected =
-            local.rows(select + u" where f_id in (?, ?) order by rowid"_s, {id(1), id(2)});
-        const QList<QVariantList> copied = out.rows(select + u" order by rowid"_s);
+        QStringList names;
+        QStringList withTypes;
+        for (const auto& column : table.columns) {
+            names << column.name;
+            withTypes << column.name << u"typeof(%1)"_s.arg(column.name);
+        }
+        const QString order = names.contains(u"f_index"_s, Qt::CaseInsensitive)
+                                  ? u" order by f_id, f_year, f_index"_s
+                                  : u" order by f_id, f_year"_s;
+        const QList<QVariantList> expected = local.rows(
+            u"select f_id, %1 from %2 where f_id in (?, ?)"_s.arg(names.join(u','), table.name) +
+                order,
+            {id(1), id(2)});
+        const QList<QVariantList> copied =
+            out.rows(u"select f_id, %1 from %2"_s.arg(withTypes.join(u','), table.name) + order);
         QVERIFY2(!expected.isEmpty(), qPrintable(table.name));
         QCOMPARE(copied.size(), expected.size());
         for (qsizetype r = 0; r < expected.size(); ++r) {
@@ -385,13 +486,14 @@ void ExportTest::fullDataSetValueAndType() {
                     QVERIFY2(value == converted[cell], qPrintable(cell + u' ' + value.toString()));
                     continue;
                 }
-                QVERIFY2(type == expected[r][2 + 2 * c].toString(), qPrintable(cell + u' ' + type));
-                QVERIFY2(value.isNull() == expected[r][1 + 2 * c].isNull(), qPrintable(cell));
-                QVERIFY2(value == expected[r][1 + 2 * c], qPrintable(cell));
+                const QVariant stored = asInFile(expected[r][1 + c]);
+                QVERIFY2(type == storageType(stored), qPrintable(cell + u' ' + type));
+                QVERIFY2(value.isNull() == stored.isNull(), qPrintable(cell));
+                QVERIFY2(value.isNull() || value == stored, qPrintable(cell));
             }
         }
     }
-    QCOMPARE(convertedSeen, 7); // t_art holds two rows per applicant
+    QCOMPARE(convertedSeen, converted.size() + (TestOnServer() ? 0 : 1)); // t_art: two rows
     QVERIFY(out.value(u"select f_commend from t_grzl where f_id=?"_s, {id(2)}).isNull());
 }
 
@@ -407,6 +509,7 @@ void ExportTest::notANumberNamed_data() {
 void ExportTest::notANumberNamed() {
     QFETCH(QString, stored);
     QFETCH(QString, named);
+    LOCAL_FILE_ONLY(); // the server's amount columns hold numbers only
     ExportFixture fixture;
     fixture.addDossier(id(1), u"2005"_s, u"张三"_s);
     fixture.addDossier(id(2), u"2005"_s, u"李四"_s);
@@ -467,6 +570,8 @@ void ExportTest::failureLeavesNothing() {
     QFETCH(QString, templateChange);
     QFETCH(QString, localChange);
     QFETCH(bool, targetIsFolder);
+    if (localChange.contains(u"'many'"_s))
+        LOCAL_FILE_ONLY(); // the server's amount columns hold numbers only
     ExportFixture fixture;
     fixture.addDossier(id(1), u"2005"_s, u"张三"_s);
     fixture.addDossier(id(2), u"2005"_s, u"李四"_s);
@@ -619,6 +724,36 @@ void ExportTest::moreApplicantsThanTermsInOneExpression() {
     QVERIFY(fixture.env.prompter.messages.isEmpty());
     DirectDatabase out(fixture.submissionFolder() + u"/甲1等1200人.mdb"_s);
     QCOMPARE(out.count(u"t_grzl"_s), 1200);
+}
+
+// Another workstation changes the chosen applicants while the export reads the server: the
+// file holds every table as it was when the export began.
+void ExportTest::serverReadInOneSnapshot() {
+    if (!TestOnServer())
+        QSKIP("about the office server: on the local file readers keep writers out");
+    ExportFixture fixture;
+    fixture.addDossier(id(1), u"2005"_s, u"张三"_s);
+    fixture.addDossier(id(2), u"2005"_s, u"李四"_s);
+    PrompterWithChange prompter;
+    // Once the applicants' table is read, before the others are.
+    prompter.atStep = 2;
+    prompter.change = [] {
+        DirectDatabase other;
+        QVERIFY(other.exec(u"update t_grzl set f_name='改名' where f_id=?"_s, {id(1)}));
+        QVERIFY(other.exec(u"delete from t_edu where f_id=?"_s, {id(2)}));
+        QVERIFY(other.exec(u"update t_study set f_nr='改后' where f_id=?"_s, {id(1)}));
+    };
+    SetPrompter(&prompter);
+    const auto restore = qScopeGuard([&fixture] { SetPrompter(&fixture.env.prompter); });
+
+    QVERIFY(ExportSubmission({id(1), id(2)}, u"张三(1)"_s, fixture.chosenFolder()));
+
+    QCOMPARE(prompter.texts(), QStringList());
+    QCOMPARE(DirectDatabase().count(u"t_edu"_s), 2);
+    DirectDatabase out(fixture.submissionFolder() + u"/张三等2人.mdb"_s);
+    QCOMPARE(out.value(u"select f_name from t_grzl where f_id=?"_s, {id(1)}).toString(), u"张三"_s);
+    QCOMPARE(out.value(u"select count(*) from t_edu where f_id=?"_s, {id(2)}).toInt(), 2);
+    QCOMPARE(out.value(u"select count(*) from t_study where f_nr='改后'"_s).toInt(), 0);
 }
 
 QTEST_MAIN(ExportTest)

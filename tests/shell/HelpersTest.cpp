@@ -53,8 +53,8 @@ void HelpersTest::dbKindFromNumber() {
     QCOMPARE(DbKindFromNumber(2), TDbKind::SqlServer);
     QCOMPARE(DbKindFromNumber(3), TDbKind::Oracle);
     QCOMPARE(DbKindFromNumber(4), TDbKind::PostgreSQL);
-    for (const TDbKind known : {TDbKind::Access, TDbKind::SqlServer, TDbKind::Oracle,
-                                TDbKind::PostgreSQL})
+    for (const TDbKind known :
+         {TDbKind::Access, TDbKind::SqlServer, TDbKind::Oracle, TDbKind::PostgreSQL})
         QVERIFY(DbKindFromNumber(5) != known);
 }
 

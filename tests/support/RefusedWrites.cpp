@@ -81,7 +81,7 @@ QString RefusedWrite::cause() const {
         return QStringLiteral("数据库正被其他程序占用，请稍后再试");
     case Refusal::ReadOnly:
         return SystemInfo.DbKind == TDbKind::PostgreSQL ? QStringLiteral("服务器数据库只读")
-                                                         : QStringLiteral("数据库文件只读");
+                                                        : QStringLiteral("数据库文件只读");
     }
     return QString();
 }
@@ -90,9 +90,9 @@ void RefusedWrite::setServerReadOnly(bool readOnly) {
     DirectDatabase database;
     database.exec(QStringLiteral("set default_transaction_read_only = off"));
     database.exec(QStringLiteral("alter database %1 %2")
-                              .arg(SystemInfo.DbPath,
-                                   readOnly ? QStringLiteral("set default_transaction_read_only=on")
-                                            : QStringLiteral("reset default_transaction_read_only")));
+                      .arg(SystemInfo.DbPath,
+                           readOnly ? QStringLiteral("set default_transaction_read_only=on")
+                                    : QStringLiteral("reset default_transaction_read_only")));
     // Sessions read the setting when they start.
     TDbConnect::CloseIdleConnections();
 }

@@ -7,11 +7,11 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QRegularExpression>
 #include <QSqlRecord>
 
 namespace {
@@ -41,9 +41,10 @@ QString testServerDatabase() {
         {
             if (openTestServer(connection, QStringLiteral("postgres"))) {
                 QSqlQuery query(QSqlDatabase::database(connection, false));
-                made = (query.exec(QStringLiteral("drop database if exists ") + name) &&
-                        query.exec(QStringLiteral("create database ") + name)) ||
-                       (qWarning().noquote() << query.lastError().text(), false);
+                made = query.exec(QStringLiteral("drop database if exists ") + name) &&
+                       query.exec(QStringLiteral("create database ") + name);
+                if (!made)
+                    qWarning().noquote() << query.lastError().text();
             }
             QSqlDatabase::database(connection, false).close();
         }
@@ -136,7 +137,8 @@ QString DirectDatabase::inEngineTerms(const QString& statement) const {
     if (!onServer_)
         return statement;
     // The file engine's list of a column's values is the server's string_agg.
-    static const QRegularExpression groupConcat(QStringLiteral("group_concat\\(([^()]*(\\([^()]*\\))?[^()]*)\\)"));
+    static const QRegularExpression groupConcat(
+        QStringLiteral("group_concat\\(([^()]*(\\([^()]*\\))?[^()]*)\\)"));
     static const QRegularExpression typeOf(QStringLiteral("\\btypeof\\(([^()]*)\\)"));
     QString text = statement;
     text.replace(groupConcat, QStringLiteral("string_agg((\\1)::text, ',')"));
@@ -208,17 +210,19 @@ int DirectDatabase::count(const QString& table) {
 bool CreateRefusingTrigger(DirectDatabase& database, const QString& name, const QString& event,
                            const QString& message, const QString& condition) {
     if (!database.onServer())
-        return database.exec(QStringLiteral("create trigger %1 %2 %3 begin select raise(abort,'%4'); end")
-                                 .arg(name, event,
-                                      condition.isEmpty() ? QString() : QStringLiteral("when ") + condition,
-                                      message));
+        return database.exec(
+            QStringLiteral("create trigger %1 %2 %3 begin select raise(abort,'%4'); end")
+                .arg(name, event,
+                     condition.isEmpty() ? QString() : QStringLiteral("when ") + condition,
+                     message));
     return database.exec(QStringLiteral("create function %1() returns trigger language plpgsql as "
                                         "$$ begin raise exception '%2'; end $$")
                              .arg(name, message)) &&
-           database.exec(QStringLiteral("create trigger %1 %2 for each row %3 execute function %1()")
-                             .arg(name, event,
-                                  condition.isEmpty() ? QString()
-                                                      : QStringLiteral("when (%1)").arg(condition)));
+           database.exec(
+               QStringLiteral("create trigger %1 %2 for each row %3 execute function %1()")
+                   .arg(name, event,
+                        condition.isEmpty() ? QString()
+                                            : QStringLiteral("when (%1)").arg(condition)));
 }
 
 bool DropRefusingTrigger(DirectDatabase& database, const QString& name, const QString& event) {
@@ -232,9 +236,10 @@ bool DropRefusingTrigger(DirectDatabase& database, const QString& name, const QS
 QString StoredType(const QString& fileType) {
     if (!TestOnServer())
         return fileType;
-    static const QHash<QString, QString> serverTypes = {{QStringLiteral("integer"), QStringLiteral("bigint")},
-                                                        {QStringLiteral("real"), QStringLiteral("double precision")},
-                                                        {QStringLiteral("text"), QStringLiteral("citext")},
-                                                        {QStringLiteral("blob"), QStringLiteral("bytea")}};
+    static const QHash<QString, QString> serverTypes = {
+        {QStringLiteral("integer"), QStringLiteral("bigint")},
+        {QStringLiteral("real"), QStringLiteral("double precision")},
+        {QStringLiteral("text"), QStringLiteral("citext")},
+        {QStringLiteral("blob"), QStringLiteral("bytea")}};
     return serverTypes.value(fileType, fileType);
 }

@@ -64,8 +64,8 @@ bool DropRefusingTrigger(DirectDatabase& database, const QString& name, const QS
 
 // Ends a test that is about the local database file (its path, its file system, its engine's
 // locks) when the program runs on the server engine.
-#define LOCAL_FILE_ONLY()                                                                      \
-    do {                                                                                       \
-        if (TestOnServer())                                                                    \
-            QSKIP("about the local database file");                                            \
+#define LOCAL_FILE_ONLY()                                                                          \
+    do {                                                                                           \
+        if (TestOnServer())                                                                        \
+            QSKIP("about the local database file");                                                \
     } while (false)
