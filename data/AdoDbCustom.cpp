@@ -396,6 +396,7 @@ namespace {
 struct IdleServerConnection {
     QString name;
     QString connectionText;
+    std::chrono::milliseconds lockTimeout; // the command time-out the session waits with
 };
 
 constexpr qsizetype IdleServerConnectionsKept = 4;
@@ -443,12 +444,15 @@ bool TDbConnect::takeUpIdleServerConnection() {
         if (found == idle.end())
             return false;
         const QString name = found->name;
+        const bool sameTimeout = found->lockTimeout == commandTimeout;
         idle.erase(found);
         if (QSqlDatabase::contains(name_))
             QSqlDatabase::removeDatabase(name_);
         name_ = name;
         broken_ = false;
         try {
+            if (!sameTimeout)
+                setLockTimeout();
             checkServerTables();
             return true;
         } catch (const DatabaseError& error) {
@@ -492,10 +496,9 @@ void TDbConnect::openServer(const QString& host, const QString& port, const QStr
                                     .arg(FilePath(), errorText(db.lastError())),
                                 DatabaseError::Kind::Lost);
         QSqlQuery setup(db);
-        // Waiting for rows another workstation holds ends like waiting for a locked file.
-        if (!setup.exec(QStringLiteral("set lock_timeout = %1").arg(commandTimeout.count())) ||
-            !setup.exec(QStringLiteral("set client_min_messages = warning")))
+        if (!setup.exec(QStringLiteral("set client_min_messages = warning")))
             RaiseEngineError(setup.lastError());
+        setLockTimeout();
     }
     try {
         checkServerTables();
@@ -503,6 +506,13 @@ void TDbConnect::openServer(const QString& host, const QString& port, const QStr
         Database().close();
         throw;
     }
+}
+
+void TDbConnect::setLockTimeout() {
+    // Waiting for rows another workstation holds ends like waiting for a locked file.
+    QSqlQuery setup(Database());
+    if (!setup.exec(QStringLiteral("set lock_timeout = %1").arg(commandTimeout.count())))
+        RaiseEngineError(setup.lastError());
 }
 
 void TDbConnect::checkServerTables() {
@@ -535,7 +545,7 @@ void TDbConnect::CloseConnection() {
         Database().close();
         return;
     }
-    idle.append({name_, connectionString_});
+    idle.append({name_, connectionString_, commandTimeout});
     // The name now belongs to the pool; this object keeps a fresh one that names nothing.
     name_ = QStringLiteral("ledgerev-connection-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
 }

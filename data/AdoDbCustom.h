@@ -80,7 +80,7 @@ public:
     QSqlDatabase Database() const;
 
     // How long a statement waits on a locked database before it fails; 30 s unless changed.
-    // Applies to connections opened afterwards.
+    // Applies to connections opened afterwards, server connections taken up again included.
     static std::chrono::milliseconds CommandTimeout();
     static void SetCommandTimeout(std::chrono::milliseconds timeout);
 
@@ -111,6 +111,7 @@ private:
                     const QString& user, const QString& password);
     bool takeUpIdleServerConnection();
     void checkServerTables();
+    void setLockTimeout();
 
     QString name_;
     QString connectionString_;

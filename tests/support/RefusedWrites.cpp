@@ -46,9 +46,7 @@ RefusedWrite::RefusedWrite(Refusal refusal, const QString& triggerEvent)
             active_ = holder_->exec(QStringLiteral("begin immediate"));
             break;
         }
-        // On the server another workstation holds every table against writes, and the
-        // program's sessions take up the shorter wait afresh.
-        TDbConnect::CloseIdleConnections();
+        // On the server another workstation holds every table against writes.
         active_ = holder_->exec(QStringLiteral("begin"));
         for (const QVariantList& table : holder_->rows(QStringLiteral(
                  "select tablename from pg_tables where schemaname=current_schema()")))
