@@ -249,7 +249,7 @@ void copyDossiersToServer(const QString& localPath, TDbConnect& server) {
 
 } // namespace
 
-bool PrepareBenchServer(const QString& database, const QString& localPath) {
+bool PrepareBenchServer(const QString& database, const QString localPath) {
     QString failure = onMaintenanceDatabase(QStringLiteral("drop database if exists ") + database);
     if (failure.isEmpty())
         failure = onMaintenanceDatabase(QStringLiteral("create database ") + database);

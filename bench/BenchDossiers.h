@@ -43,8 +43,10 @@ bool BenchServerGiven();
 
 // Makes the database on the bench server afresh, with the program's tables and the code
 // tables, and copies every applicant row of the local database at localPath into it. Prints
-// the reason and returns false when it cannot.
-bool PrepareBenchServer(const QString& database, const QString& localPath);
+// the reason and returns false when it cannot. The path is taken as a copy: the program is
+// pointed at the server before the local database is read, so SystemInfo.DbPath itself may
+// be passed.
+bool PrepareBenchServer(const QString& database, QString localPath);
 
 // Points the program (SystemInfo) at the database on the bench server.
 void PointAtBenchServer(const QString& database);
