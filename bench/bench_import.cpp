@@ -11,14 +11,22 @@
 // 2. Files of 10,000 and 100,000 new applicants into an empty local database: the whole
 //    import (reading and merging), its time and peak memory.
 //
+// 3. With an office server given (LEDGEREV_TEST_PGHOST, LEDGEREV_TEST_PGPORT,
+//    LEDGEREV_TEST_PGUSER; scripts/test-server.sh starts one, with LEDGEREV_TEST_PGFSYNC=on for
+//    figures): a file of 1,000 differing applicants imported into the server holding 1,000,
+//    beside the same import into the local file, the two alternated; the server's database is
+//    made afresh from the same dossiers before every run.
+//
 //   bench_import [RUNS] [--large]     (5 runs; --large adds part 2)
 //
 // Each import runs in a process of its own so that its peak memory can be told. Complete
 // synthetic dossiers (see BenchDossiers.h). Needs the sqlite3 tool on the path (Debian: apt-get
 // install sqlite3); Linux only. Not part of the test suite.
 
+#include "AdoDbCustom.h"
 #include "DatabaseError.h"
 #include "DatabaseSchema.h"
+#include "RecordSetCustom.h"
 #include "SubmissionExport.h"
 #include "SubmissionImport.h"
 #include "SystemInfo.h"
@@ -69,10 +77,13 @@ QString mergeScript(const QString& file, const QString& backup) {
     return script + QStringLiteral("commit;\n");
 }
 
-// Child side: imports every applicant of the file into the program folder's database;
-// prints the reading's and the merge's time in ms.
+// Child side: imports every applicant of the file into the program folder's database, or
+// into the bench server's database when one is named; prints the reading's and the merge's
+// time in ms.
 int importInChild(const QStringList& arguments) {
     InitSystemInfo(arguments.at(0));
+    if (arguments.size() > 2)
+        PointAtBenchServer(arguments.at(2));
     QElapsedTimer timer;
     timer.start();
     const SubmissionImport::Reading reading =
@@ -136,17 +147,21 @@ Setup prepare(const QString& program, const QTemporaryDir& folder, int localCoun
     return setup;
 }
 
-// One import in a child process on a restored local database: the process, and the reading
-// and merge times it printed; nothing when it failed (and says so).
+// One import in a child process on a restored local database, or on the bench server's
+// database when one is named (made afresh by the caller): the process, and the reading and
+// merge times it printed; nothing when it failed (and says so).
 struct ImportRun {
     ChildRun process;
     QString readMs, mergeMs;
 };
-std::optional<ImportRun> runImport(const QString& program, const Setup& setup) {
-    if (!restoreLocal(setup))
+std::optional<ImportRun> runImport(const QString& program, const Setup& setup,
+                                   const QString& serverDatabase = QString()) {
+    if (serverDatabase.isEmpty() && !restoreLocal(setup))
         return std::nullopt;
-    const ChildRun imported =
-        RunChild(program, {QStringLiteral("--import"), setup.appPath, setup.file});
+    QStringList arguments = {QStringLiteral("--import"), setup.appPath, setup.file};
+    if (!serverDatabase.isEmpty())
+        arguments.append(serverDatabase);
+    const ChildRun imported = RunChild(program, arguments);
     const QStringList said = imported.output.trimmed().split(QLatin1Char(' '));
     if (!imported.ok || said.size() != 2) {
         out << "import failed: " << imported.output << Qt::endl;
@@ -217,6 +232,69 @@ bool compareWithTool(const QString& program, int runs, int localCount, int fileC
     return importedRows == toolRows;
 }
 
+// The rows of the copied tables in the bench server's database.
+qint64 serverRows(const QString& database) {
+    PointAtBenchServer(database);
+    TDbConnect server;
+    OpenLocalDatabase(server);
+    qint64 rows = 0;
+    for (const auto& table : CopyLists())
+        rows += server.Query(QStringLiteral("select count(*) from ") + table.name)
+                    .rows.value(0)
+                    .value(0)
+                    .toLongLong();
+    return rows;
+}
+
+bool measureServer(const QString& program, int runs, int localCount, int fileCount) {
+    QTemporaryDir folder;
+    const Setup setup = prepare(program, folder, localCount, fileCount);
+    const QString database =
+        QStringLiteral("ledgerev_bench_import_%1").arg(QCoreApplication::applicationPid());
+    QList<double> localRead, localMerge, localWhole, serverRead, serverMerge, serverWhole;
+    qint64 localRows = 0;
+    bool ok = true;
+    for (int run = 0; run < runs && ok; ++run) {
+        const std::optional<ImportRun> local = runImport(program, setup);
+        ok = local.has_value() && PrepareBenchServer(database, setup.pristine);
+        if (!ok)
+            break;
+        InitSystemInfo(setup.appPath);
+        localRows = BenchRowsIn(SystemInfo.DbPath);
+        const std::optional<ImportRun> server = runImport(program, setup, database);
+        ok = server.has_value();
+        if (!ok)
+            break;
+        localRead << local->readMs.toDouble();
+        localMerge << local->mergeMs.toDouble();
+        localWhole << local->readMs.toDouble() + local->mergeMs.toDouble();
+        serverRead << server->readMs.toDouble();
+        serverMerge << server->mergeMs.toDouble();
+        serverWhole << server->readMs.toDouble() + server->mergeMs.toDouble();
+    }
+    const qint64 rowsOnServer = ok ? serverRows(database) : 0;
+    DropBenchServerDatabase(database);
+    InitSystemInfo(setup.appPath);
+    if (!ok)
+        return false;
+    const Figures l = FiguresOf(localWhole), r = FiguresOf(serverWhole);
+    out << QStringLiteral("%1 differing applicants into the office server holding %2, %3 runs each")
+               .arg(fileCount)
+               .arg(localCount)
+               .arg(runs)
+        << Qt::endl;
+    out << "  local file: reading ms " << figures(localRead) << ", merge ms " << figures(localMerge)
+        << ", both ms " << figures(localWhole) << Qt::endl;
+    out << "  server:     reading ms " << figures(serverRead) << ", merge ms "
+        << figures(serverMerge) << ", both ms " << figures(serverWhole) << Qt::endl;
+    out << "  ratio server / local file (both): minimum "
+        << QString::number(r.minimum / l.minimum, 'f', 2) << ", median "
+        << QString::number(r.median / l.median, 'f', 2) << Qt::endl;
+    if (rowsOnServer != localRows)
+        out << "  ROWS DIFFER: server " << rowsOnServer << ", local file " << localRows << Qt::endl;
+    return rowsOnServer == localRows;
+}
+
 bool measureLarge(const QString& program, int fileCount) {
     QTemporaryDir folder;
     const Setup setup = prepare(program, folder, 0, fileCount);
@@ -238,7 +316,8 @@ bool measureLarge(const QString& program, int fileCount) {
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
-    if (arguments.value(0) == QStringLiteral("--import") && arguments.size() == 3)
+    if (arguments.value(0) == QStringLiteral("--import") &&
+        (arguments.size() == 3 || arguments.size() == 4))
         return importInChild(arguments.mid(1));
     const bool large = arguments.removeAll(QStringLiteral("--large")) > 0;
     const int runs = arguments.isEmpty() ? 5 : std::max(1, arguments.takeFirst().toInt());
@@ -246,6 +325,8 @@ int main(int argc, char* argv[]) {
     try {
         for (const int count : {1000, 10000})
             ok = compareWithTool(app.applicationFilePath(), runs, 10000, count) && ok;
+        if (BenchServerGiven())
+            ok = measureServer(app.applicationFilePath(), runs, 1000, 1000) && ok;
         if (large) {
             for (const int count : {10000, 100000})
                 ok = measureLarge(app.applicationFilePath(), count) && ok;
