@@ -119,6 +119,7 @@ QString serverStatement(const QString& statement) {
     struct Rewrite {
         QRegularExpression pattern;
         QString replacement;
+        bool ignoresConflicts = false; // the statement then ends "on conflict do nothing"
     };
     static const Rewrite rewrites[] = {
         {QRegularExpression(QStringLiteral("\\btemp\\s*\\.\\s*"),
@@ -132,7 +133,7 @@ QString serverStatement(const QString& statement) {
          QStringLiteral("coalesce(")},
         {QRegularExpression(QStringLiteral("^\\s*insert\\s+or\\s+ignore\\s+into\\b"),
                             QRegularExpression::CaseInsensitiveOption),
-         QStringLiteral("insert into")},
+         QStringLiteral("insert into"), true},
     };
     // The file's engine runs one statement at a time; the server would run every one a text
     // holds, so a text holding more is refused as the file's engine refuses it.
@@ -144,7 +145,7 @@ QString serverStatement(const QString& statement) {
     for (const Rewrite& rewrite : rewrites) {
         for (auto matches = rewrite.pattern.globalMatch(unquoted); matches.hasNext();) {
             found.append({matches.next(), &rewrite.replacement});
-            ignoreConflicts = ignoreConflicts || &rewrite == &rewrites[3];
+            ignoreConflicts = ignoreConflicts || rewrite.ignoresConflicts;
         }
     }
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void bareNumberFromNumbers();
     void translate_data();
     void translate();
+    void translateForServer_data();
+    void translateForServer();
     void placeholder_data();
     void placeholder();
     void splitStatements();
@@ -204,6 +206,39 @@ void TestStatements::translate() {
     QFETCH(QString, statement);
     QFETCH(QString, expected);
     QCOMPARE(TranslateStatement(statement), expected);
+}
+
+// The server's terms replace the file engine's words outside quoted values only; an empty
+// expected text means the statement is refused.
+void TestStatements::translateForServer_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("temporary table") << u"insert into temp.x select f_id from Temp . y"_s
+                                     << u"insert into pg_temp.x select f_id from pg_temp.y"_s;
+    QTest::newRow("collate, ifnull")
+        << u"select IFNULL (f_a,'') from t where f_id collate nocase in ('a')"_s
+        << u"select coalesce(f_a,'') from t where f_id in ('a')"_s;
+    QTest::newRow("insert or ignore")
+        << u"insert or ignore into temp.k values ('a')"_s
+        << u"insert into pg_temp.k values ('a') on conflict do nothing"_s;
+    QTest::newRow("words inside values kept")
+        << u"update t set f_a='temp.x ifnull( collate nocase; insert or ignore into'"_s
+        << u"update t set f_a='temp.x ifnull( collate nocase; insert or ignore into'"_s;
+    QTest::newRow("closing semicolon") << u"delete * from t;  "_s << u"delete from t;  "_s;
+    QTest::newRow("two statements") << u"update t set f_a='x'; delete from t_grzl"_s << QString();
+}
+
+void TestStatements::translateForServer() {
+    QFETCH(QString, statement);
+    QFETCH(QString, expected);
+    try {
+        QCOMPARE(TranslateStatement(statement, SqlDialect::Postgres), expected);
+    } catch (const DatabaseError& error) {
+        QVERIFY2(expected.isEmpty(), qPrintable(error.message()));
+    }
+    if (expected.isEmpty())
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 TranslateStatement(statement, SqlDialect::Postgres));
 }
 
 void TestStatements::placeholder_data() {
